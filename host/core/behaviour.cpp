@@ -1,0 +1,67 @@
+#include "host/core/behaviour.h"
+
+#include "host/core/log.h"
+#include "host/core/type_registry.h"
+#include "host/engine.h"
+
+namespace host {
+
+Behaviour::~Behaviour() = default;
+
+void Behaviour::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (Engine* e = Engine::currentOrNull(); e && attached()) e->OnEnabledChanged(*this);
+}
+
+Coroutine Behaviour::StartCoroutine(Routine routine) {
+  if (attached() && !gameObject().activeInHierarchy()) {
+    Debug::LogError("Coroutine couldn't be started because the game object '" + gameObject().name() +
+                    "' is inactive");
+    return {};
+  }
+  return Engine::current().scheduler().Start(*this, std::move(routine));
+}
+
+void Behaviour::StopCoroutine(Coroutine coroutine) { Engine::current().scheduler().Stop(coroutine); }
+
+void Behaviour::StopAllCoroutines() {
+  if (routineCount_ > 0) Engine::current().scheduler().StopAll(*this);
+}
+
+void Behaviour::Invoke(const std::string& operation, float delaySeconds) {
+  const TypeInfo* t = type();
+  const OpInfo* op = t ? t->FindOp(operation) : nullptr;
+  if (!op || op->arg != ArgKind::None) {
+    Debug::LogError("Trying to Invoke method: " + (t ? t->name : TypeName(typeid(*this))) + "." + operation +
+                    " couldn't be called.");
+    return;
+  }
+  Engine::current().scheduler().Invoke(*this, *op, delaySeconds, -1.0);
+}
+
+void Behaviour::InvokeRepeating(const std::string& operation, float firstSeconds, float everySeconds) {
+  const TypeInfo* t = type();
+  const OpInfo* op = t ? t->FindOp(operation) : nullptr;
+  if (!op || op->arg != ArgKind::None) {
+    Debug::LogError("Trying to Invoke method: " + (t ? t->name : TypeName(typeid(*this))) + "." + operation +
+                    " couldn't be called.");
+    return;
+  }
+  // A repeat of 0 would run every frame forever; the engine treats it as once per frame.
+  Engine::current().scheduler().Invoke(*this, *op, firstSeconds, everySeconds > 0 ? everySeconds : 0.0);
+}
+
+void Behaviour::CancelInvoke() { Engine::current().scheduler().CancelInvoke(*this, nullptr); }
+
+void Behaviour::CancelInvoke(const std::string& operation) {
+  Engine::current().scheduler().CancelInvoke(*this, &operation);
+}
+
+bool Behaviour::IsInvoking(const std::string& operation) const {
+  return Engine::current().scheduler().IsInvoking(*this, operation);
+}
+
+void StartRoutineOn(Behaviour& behaviour, Routine routine) { behaviour.StartCoroutine(std::move(routine)); }
+
+}  // namespace host

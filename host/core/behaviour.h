@@ -1,0 +1,75 @@
+#pragma once
+// Behaviour: a component with an enabled flag and the lifecycle callbacks the engine calls at
+// fixed points of its object's life (see docs/architecture.md for the frame order).
+#include <string>
+
+#include "host/core/component.h"
+#include "host/core/game_object.h"
+#include "host/core/routine.h"
+#include "host/core/transform.h"
+
+namespace host {
+
+class Collider;
+struct Collision;
+
+class Behaviour : public Component {
+ public:
+  Behaviour() = default;
+  Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+  ~Behaviour() override;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const { return live_; }
+
+  // Lifecycle, in the order the engine calls them.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  // Physics messages (they reach disabled behaviours too).
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  // Presentation passes.
+  virtual void OnGUI() {}
+  virtual void OnAnimatorIK(int /*layerIndex*/) {}
+
+  // Timed sequences: run at once up to the first suspension; stopped by StopCoroutine, by the
+  // object's deactivation or by destruction, not by disabling the behaviour.
+  Coroutine StartCoroutine(Routine routine);
+  void StopCoroutine(Coroutine coroutine);
+  void StopAllCoroutines();
+
+  // Delayed calls of a registered operation by name, on game time. They survive disabling and
+  // deactivation and end with the behaviour.
+  void Invoke(const std::string& operation, float delaySeconds);
+  void InvokeRepeating(const std::string& operation, float firstSeconds, float everySeconds);
+  void CancelInvoke();
+  void CancelInvoke(const std::string& operation);
+  bool IsInvoking(const std::string& operation) const;
+
+  // Engine bookkeeping.
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+
+ private:
+  friend class Engine;
+  friend class Scheduler;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;        // OnEnable called, OnDisable not yet
+  bool startQueued_ = false;
+  uint32_t callbackMask_ = 0;  // which per-frame callbacks the type overrides
+  int listIndex_[4] = {-1, -1, -1, -1};
+  int routineCount_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,594 @@
+#include "host/engine.h"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+Engine* g_current = nullptr;
+constexpr uint32_t kAllCallbacks = kHasUpdate | kHasLateUpdate | kHasFixedUpdate | kHasOnGUI;
+constexpr int kUpdate = 0, kLateUpdate = 1, kFixedUpdate = 2, kOnGUI = 3;
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(options), random_(options.seed), scheduler_(clock_), previous_(g_current) {
+  g_current = this;
+  RegisterCoreTypes();
+  if (options_.virtualClock)
+    timeSource_ = std::make_unique<VirtualTimeSource>(options_.frameSeconds);
+  else
+    timeSource_ = std::make_unique<SystemTimeSource>();
+  scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", Scene::Role::Persistent));
+  persistentScene_ = scenes_.back().get();
+  persistentScene_->live_ = true;
+  scenes_.push_back(std::make_unique<Scene>("Templates", Scene::Role::Templates));
+  templateScene_ = scenes_.back().get();
+}
+
+Engine::~Engine() {
+  // Loaded scenes first (their behaviours may still use services), then the kept objects.
+  while (true) {
+    Scene* victim = nullptr;
+    for (auto& s : scenes_)
+      if (s->role() == Scene::Role::Loaded) victim = s.get();
+    if (!victim) break;
+    UnloadScene(*victim);
+  }
+  for (Scene* s : {persistentScene_, templateScene_}) {
+    std::vector<GameObject*> roots = s->roots();
+    for (GameObject* r : roots) DestroyNow(*r);
+  }
+  scenes_.clear();
+  while (!services_.empty()) services_.pop_back();  // reverse order of creation
+  g_current = previous_;
+}
+
+Engine& Engine::current() {
+  if (!g_current) throw std::logic_error("no engine is running");
+  return *g_current;
+}
+
+Engine* Engine::currentOrNull() { return g_current; }
+
+void Engine::ThrowMissingService(const std::type_info& type) {
+  throw std::logic_error("the engine has no " + TypeName(type) + " service");
+}
+
+void Engine::ReportException(const Component* where, const char* callback, const std::string& what) {
+  std::string who = "engine";
+  if (where) {
+    const TypeInfo* t = where->type();
+    std::string type = t ? t->name : TypeName(typeid(*where));
+    who = (where->attached() ? where->transform().path() : std::string("<detached>")) + " (" + type + ")";
+  }
+  Debug::LogError("Exception in " + who + " during " + callback + ": " + what);
+}
+
+// ---- frames ----------------------------------------------------------------------------------
+
+void Engine::Frame() {
+  Engine* outer = g_current;
+  g_current = this;
+  inFrame_ = true;
+  clock_.BeginFrame(timeSource_->Advance());
+
+  for (auto& s : services_) Guard(nullptr, "frame begin", [&] { s->OnFrameBegin(); });
+  RunStarts();
+  for (auto& s : services_) Guard(nullptr, "input", [&] { s->OnInput(); });
+  while (clock_.NextFixedStep()) {
+    Dispatch(kFixedUpdate, "FixedUpdate", &Behaviour::FixedUpdate);
+    for (auto& s : services_) Guard(nullptr, "fixed step", [&] { s->OnFixedStep(clock_.fixedDeltaTime()); });
+  }
+  clock_.EndFixedSteps();
+  Dispatch(kUpdate, "Update", &Behaviour::Update);
+  DrainMainThreadQueue();
+  scheduler_.Step();
+  for (auto& s : services_) Guard(nullptr, "animation", [&] { s->OnAnimate(clock_.deltaTime()); });
+  Dispatch(kLateUpdate, "LateUpdate", &Behaviour::LateUpdate);
+  for (auto& s : services_) Guard(nullptr, "IK pass", [&] { s->OnIK(); });
+  Dispatch(kOnGUI, "OnGUI", &Behaviour::OnGUI);
+  for (auto& s : services_) Guard(nullptr, "GUI pass", [&] { s->OnGUI(); });
+  for (auto& s : services_) Guard(nullptr, "render", [&] { s->OnRender(); });
+  RunDelayedDestroys();
+  ProcessDestroys();
+  CompactLists();
+  for (auto& s : services_) Guard(nullptr, "frame end", [&] { s->OnFrameEnd(); });
+  inFrame_ = false;
+  g_current = outer ? outer : this;
+}
+
+void Engine::RunFrames(int frames) {
+  for (int i = 0; i < frames; ++i) Frame();
+}
+
+void Engine::RunSeconds(double realSeconds) {
+  double target = clock_.realtimeSinceStartup() + realSeconds;
+  while (clock_.realtimeSinceStartup() + 1e-9 < target) Frame();
+}
+
+void Engine::RunGameSeconds(double gameSeconds, int maxFrames) {
+  double target = clock_.time() + gameSeconds;
+  for (int i = 0; i < maxFrames && clock_.time() + 1e-9 < target; ++i) Frame();
+}
+
+void Engine::Post(std::function<void()> work) {
+  std::lock_guard lock(postMutex_);
+  posted_.push_back(std::move(work));
+}
+
+void Engine::DrainMainThreadQueue() {
+  {
+    std::lock_guard lock(postMutex_);
+    if (posted_.empty()) return;
+    std::swap(posted_, running_);
+  }
+  for (auto& work : running_) Guard(nullptr, "main-thread work", work);
+  running_.clear();
+}
+
+void Engine::Dispatch(int list, const char* name, void (Behaviour::*fn)()) {
+  auto& behaviours = lists_[list];
+  const size_t n = behaviours.size();  // newcomers wait for the next frame
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours[i];
+    if (!b) continue;
+    try {
+      (b->*fn)();
+    } catch (const std::exception& e) {
+      ReportException(b, name, e.what());
+    } catch (...) {
+      ReportException(b, name, "unknown exception");
+    }
+  }
+}
+
+void Engine::RunStarts() {
+  if (startQueue_.empty()) return;
+  std::vector<Ref<Behaviour>> queue;
+  queue.swap(startQueue_);
+  for (auto& ref : queue) {
+    Behaviour* b = ref.get();
+    if (!b) continue;
+    b->startQueued_ = false;
+    if (!b->live_ || b->started_) continue;
+    b->started_ = true;
+    Guard(b, "Start", [&] { b->Start(); });
+    if (b->live_) AddToLists(*b);
+  }
+  if (startQueue_.empty()) startQueue_.swap(queue), startQueue_.clear();  // keep the capacity
+}
+
+void Engine::AddToLists(Behaviour& b) {
+  for (int k = 0; k < 4; ++k) {
+    if (!(b.callbackMask_ & (1u << k)) || b.listIndex_[k] >= 0) continue;
+    b.listIndex_[k] = static_cast<int>(lists_[k].size());
+    lists_[k].push_back(&b);
+  }
+}
+
+void Engine::RemoveFromLists(Behaviour& b) {
+  for (int k = 0; k < 4; ++k) {
+    if (b.listIndex_[k] < 0) continue;
+    lists_[k][static_cast<size_t>(b.listIndex_[k])] = nullptr;
+    b.listIndex_[k] = -1;
+    listHoles_ = true;
+  }
+}
+
+void Engine::CompactLists() {
+  if (!listHoles_) return;
+  listHoles_ = false;
+  for (int k = 0; k < 4; ++k) {
+    auto& list = lists_[k];
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); ++r) {
+      if (!list[r]) continue;
+      list[w] = list[r];
+      list[w]->listIndex_[k] = static_cast<int>(w);
+      ++w;
+    }
+    list.resize(w);
+  }
+}
+
+// ---- lifecycle -------------------------------------------------------------------------------
+
+void Engine::Enable(Behaviour& b) {
+  if (b.live_) return;
+  b.live_ = true;
+  Guard(&b, "OnEnable", [&] { b.OnEnable(); });
+  if (!b.live_) return;  // OnEnable turned it off again
+  if (b.started_) {
+    AddToLists(b);
+  } else if (!b.startQueued_) {
+    b.startQueued_ = true;
+    startQueue_.push_back(&b);
+  }
+}
+
+void Engine::Disable(Behaviour& b) {
+  if (!b.live_) return;
+  b.live_ = false;
+  RemoveFromLists(b);
+  Guard(&b, "OnDisable", [&] { b.OnDisable(); });
+}
+
+void Engine::ApplyActive(GameObject& go, bool parentActive) {
+  bool now = go.activeSelf_ && parentActive && go.scene_ && go.scene_->live_ && !go.isTemplate_;
+  if (now == go.activeInHierarchy_) return;
+  go.activeInHierarchy_ = now;
+  if (now) {
+    for (size_t i = 0; i < go.components_.size() && go.activeInHierarchy_; ++i) {
+      Component* c = go.components_[i].get();
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (!b->awoken_) {
+          b->awoken_ = true;
+          Guard(b, "Awake", [&] { b->Awake(); });
+        }
+        if (go.activeInHierarchy_ && b->enabled_) Enable(*b);
+      } else {
+        Guard(c, "activation", [&] { c->OnActiveChanged(true); });
+      }
+    }
+  } else {
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+      Component* c = go.components_[i].get();
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        Disable(*b);
+        // Deactivating an object stops the routines of its behaviours.
+        if (b->routineCount_ > 0) scheduler_.StopAll(*b);
+      } else {
+        Guard(c, "deactivation", [&] { c->OnActiveChanged(false); });
+      }
+    }
+  }
+  // Children follow; copy, since a callback may reparent.
+  std::vector<Transform*> children = go.transform_->children();
+  for (Transform* child : children)
+    if (child->parent() == go.transform_) ApplyActive(child->gameObject(), go.activeInHierarchy_);
+}
+
+void Engine::OnActiveChanged(GameObject& go) {
+  Transform* parent = go.transform_->parent();
+  ApplyActive(go, parent ? parent->gameObject().activeInHierarchy_ : true);
+}
+
+void Engine::OnEnabledChanged(Behaviour& b) {
+  if (!b.attached() || !b.gameObject().activeInHierarchy_) return;
+  if (b.enabled_)
+    Enable(b);
+  else
+    Disable(b);
+}
+
+void Engine::OnComponentAdded(GameObject& go, Component& c) {
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (b) {
+    const TypeInfo* exact = registry().Find(typeid(c));
+    // An unregistered behaviour gets every per-frame callback; the base ones do nothing.
+    b->callbackMask_ = exact ? exact->callbacks : kAllCallbacks;
+  }
+  Guard(&c, "OnAttached", [&] { c.OnAttached(); });
+  if (!go.activeInHierarchy_) return;
+  if (b) {
+    if (!b->awoken_) {
+      b->awoken_ = true;
+      Guard(b, "Awake", [&] { b->Awake(); });
+    }
+    if (go.activeInHierarchy_ && b->enabled_) Enable(*b);
+  } else {
+    Guard(&c, "activation", [&] { c.OnActiveChanged(true); });
+  }
+}
+
+// ---- scenes ----------------------------------------------------------------------------------
+
+Scene& Engine::CreateScene(const std::string& name) {
+  scenes_.push_back(std::make_unique<Scene>(name, Scene::Role::Loaded));
+  Scene& s = *scenes_.back();
+  if (!activeScene_) activeScene_ = &s;
+  return s;
+}
+
+Scene* Engine::FindScene(const std::string& name) const {
+  for (auto& s : scenes_)
+    if (s->role() == Scene::Role::Loaded && s->name() == name) return s.get();
+  return nullptr;
+}
+
+void Engine::MakeLive(Scene& scene) {
+  if (scene.live_ || scene.role() == Scene::Role::Templates) return;
+  scene.live_ = true;
+  std::vector<GameObject*> roots = scene.roots();
+  for (GameObject* r : roots) ApplyActive(*r, true);
+  NotifySceneLive(scene);
+}
+
+void Engine::NotifySceneLive(Scene& scene) {
+  for (auto& s : services_) Guard(nullptr, "scene live", [&] { s->OnSceneLive(scene); });
+}
+
+void Engine::UnloadScene(Scene& scene) {
+  for (auto& s : services_) Guard(nullptr, "scene unloading", [&] { s->OnSceneUnloading(scene); });
+  std::vector<GameObject*> roots = scene.roots();
+  for (GameObject* r : roots) DestroyNow(*r);
+  scene.Compact();
+  if (activeScene_ == &scene) activeScene_ = nullptr;
+  std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
+  if (!activeScene_)
+    for (auto& s : scenes_)
+      if (s->role() == Scene::Role::Loaded) activeScene_ = s.get();
+}
+
+// ---- objects ---------------------------------------------------------------------------------
+
+GameObject& Engine::CreateObjectIn(Scene& scene, const std::string& name, Transform* parent, bool activeSelf) {
+  auto owned = std::make_unique<GameObject>(name);
+  GameObject& go = *owned;
+  go.activeSelf_ = activeSelf;
+  go.isTemplate_ = scene.role() == Scene::Role::Templates;
+  scene.AddObject(std::move(owned));
+  if (parent) {
+    go.transform_->parent_ = parent;
+    parent->children_.push_back(go.transform_);
+  } else {
+    scene.AddRoot(go);
+  }
+  go.activeInHierarchy_ = false;
+  OnActiveChanged(go);
+  return go;
+}
+
+GameObject& Engine::CreateGameObject(const std::string& name, Scene* scene, Transform* parent) {
+  if (parent) scene = parent->gameObject().scene();
+  if (!scene) scene = activeScene_;
+  if (!scene) {
+    scene = &CreateScene("Untitled");
+    scene->live_ = true;
+  }
+  return CreateObjectIn(*scene, name, parent);
+}
+
+namespace {
+
+struct CloneJob {
+  const Component* source;
+  Component* clone;
+};
+
+}  // namespace
+
+GameObject& Engine::CloneInactive(const GameObject& original, Transform* parent) {
+  Scene* scene = parent ? parent->gameObject().scene() : activeScene_;
+  if (!scene) {
+    scene = &CreateScene("Untitled");
+    scene->live_ = true;
+  }
+  ObjectRemap map;
+  std::vector<CloneJob> jobs;
+  // Build the copy under an inactive root so nothing wakes before its fields are remapped.
+  std::function<GameObject&(const GameObject&, Transform*)> copy = [&](const GameObject& src,
+                                                                       Transform* at) -> GameObject& {
+    // The copy's root starts inactive; its descendants keep their own flags.
+    GameObject& go = CreateObjectIn(*scene, src.name(), at, at ? src.activeSelf_ : false);
+    go.tag_ = src.tag_;
+    go.layer_ = src.layer_;
+    Transform& t = *go.transform_;
+    const Transform& st = *src.transform_;
+    t.localPosition_ = st.localPosition_;
+    t.localRotation_ = st.localRotation_;
+    t.localScale_ = st.localScale_;
+    t.dirty_ = true;
+    map[&src] = &go;
+    map[src.transform_] = go.transform_;
+    for (auto& c : src.components_) {
+      if (c.get() == src.transform_) continue;
+      const TypeInfo* type = registry().Find(typeid(*c));
+      if (!type || !type->clone) {
+        Debug::LogError("Instantiate: " + st.path() + " has a " + TypeName(typeid(*c)) +
+                        " that cannot be copied (unregistered or not copyable); it is left out");
+        continue;
+      }
+      std::unique_ptr<Component> clone = type->clone(*c);
+      clone->type_ = type;
+      Component* added = go.AddComponentInstance(std::move(clone));
+      map[c.get()] = added;
+      jobs.push_back({c.get(), added});
+    }
+    for (Transform* child : st.children_) copy(child->gameObject(), go.transform_);
+    return go;
+  };
+  GameObject& root = copy(original, nullptr);
+  root.name_ = original.name() + "(Clone)";
+  for (auto& job : jobs) {
+    job.clone->name_ = job.clone->gameObject().name();
+    for (const TypeInfo* t = job.clone->type_; t; t = t->base)
+      for (auto& f : t->fields) f.remap(*job.clone, map);
+  }
+  if (parent) {
+    scene->RemoveRoot(root);
+    root.transform_->parent_ = parent;
+    parent->children_.push_back(root.transform_);
+    root.transform_->dirty_ = false;
+    root.transform_->MarkDirty();
+  }
+  return root;
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
+  GameObject& root = CloneInactive(original, parent);
+  root.activeSelf_ = original.activeSelf_;
+  OnActiveChanged(root);
+  return root;
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                                Transform* parent) {
+  // Placed before waking, so Awake sees the requested placement.
+  GameObject& root = CloneInactive(original, parent);
+  root.transform_->SetPosition(position);
+  root.transform_->SetRotation(rotation);
+  root.activeSelf_ = original.activeSelf_;
+  OnActiveChanged(root);
+  return root;
+}
+
+void Engine::Destroy(Object* object, float delaySeconds) {
+  if (!object) return;
+  if (dynamic_cast<Transform*>(object)) {
+    Debug::LogError("Destroying the transform component is not permitted; destroy the object instead");
+    return;
+  }
+  if (delaySeconds > 0) {
+    delayedDestroys_.push_back({Ref<Object>(object), clock_.time() + delaySeconds});
+    return;
+  }
+  if (object->destroyRequested()) return;
+  object->MarkDestroyRequested();
+  destroyQueue_.push_back(object);
+}
+
+void Engine::RunDelayedDestroys() {
+  if (delayedDestroys_.empty()) return;
+  for (auto& d : delayedDestroys_) {
+    if (!d.object) continue;
+    if (clock_.time() + 1e-9 >= d.due) {
+      Destroy(d.object.get());
+      d.object.reset();
+    }
+  }
+  std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+}
+
+void Engine::ProcessDestroys() {
+  // OnDestroy may destroy more; keep going until the queue is empty.
+  std::vector<Ref<Object>> queue;
+  while (!destroyQueue_.empty()) {
+    queue.clear();
+    queue.swap(destroyQueue_);
+    for (auto& ref : queue) {
+      Object* o = ref.get();
+      if (!o) continue;
+      if (auto* go = dynamic_cast<GameObject*>(o))
+        DestroyNow(*go);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyComponentNow(*c);
+      else
+        delete o;  // assets and other plain objects made by code
+    }
+  }
+  for (auto& s : scenes_) s->Compact();
+}
+
+void Engine::CollectHierarchy(GameObject& object, std::vector<GameObject*>& out) {
+  out.push_back(&object);
+  for (Transform* c : object.transform_->children_) CollectHierarchy(c->gameObject(), out);
+}
+
+void Engine::DestroyNow(GameObject& object) {
+  std::vector<GameObject*> all;
+  CollectHierarchy(object, all);
+  // OnDisable for everything that is live, then OnDestroy for everything that woke.
+  for (GameObject* go : all) {
+    for (auto& c : go->components_) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        Disable(*b);
+        if (b->routineCount_ > 0) scheduler_.StopAll(*b);
+      } else if (go->activeInHierarchy_) {
+        Component* comp = c.get();
+        Guard(comp, "deactivation", [&] { comp->OnActiveChanged(false); });
+      }
+    }
+    go->activeInHierarchy_ = false;
+  }
+  for (GameObject* go : all) {
+    for (auto& c : go->components_) {
+      Component* comp = c.get();
+      if (auto* b = dynamic_cast<Behaviour*>(comp); b && b->awoken_) Guard(b, "OnDestroy", [&] { b->OnDestroy(); });
+      Guard(comp, "destruction", [&] { comp->OnBeforeDestroy(); });
+    }
+  }
+  // Detach the top object, then free children before parents.
+  Transform* parent = object.transform_->parent_;
+  if (parent)
+    std::erase(parent->children_, object.transform_);
+  else if (object.scene_)
+    object.scene_->RemoveRoot(object);
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    GameObject* go = *it;
+    Scene* scene = go->scene_;
+    if (!scene) continue;
+    scene->objects_[go->sceneIndex_].reset();
+    scene->holes_ = true;
+  }
+}
+
+void Engine::DestroyComponentNow(Component& component) {
+  if (!component.attached()) return;
+  GameObject& go = component.gameObject();
+  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    Disable(*b);
+    if (b->routineCount_ > 0) scheduler_.StopAll(*b);
+    if (b->awoken_) Guard(b, "OnDestroy", [&] { b->OnDestroy(); });
+  } else if (go.activeInHierarchy_) {
+    Guard(&component, "deactivation", [&] { component.OnActiveChanged(false); });
+  }
+  Guard(&component, "destruction", [&] { component.OnBeforeDestroy(); });
+  std::erase_if(go.components_, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+}
+
+void Engine::MoveToScene(GameObject& object, Scene& scene) {
+  std::vector<GameObject*> all;
+  CollectHierarchy(object, all);
+  Scene* old = object.scene_;
+  if (old == &scene) return;
+  if (old && !object.transform_->parent_) old->RemoveRoot(object);
+  for (GameObject* go : all) {
+    Scene* from = go->scene_;
+    if (!from) continue;
+    scene.AddObject(from->TakeObject(*go));
+  }
+  if (!object.transform_->parent_) scene.AddRoot(object);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+  GameObject& root = object.transform_->root().gameObject();
+  if (&root != &object) Debug::LogWarning("DontDestroyOnLoad only works for root objects; keeping " + root.name());
+  MoveToScene(root, *persistentScene_);
+  OnActiveChanged(root);
+}
+
+// ---- free functions --------------------------------------------------------------------------
+
+GameObject& Instantiate(const GameObject& original, Transform* parent) {
+  return Engine::current().Instantiate(original, parent);
+}
+
+GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+  return Engine::current().Instantiate(original, position, rotation, parent);
+}
+
+void Destroy(Object* object, float delaySeconds) { Engine::current().Destroy(object, delaySeconds); }
+
+void DontDestroyOnLoad(GameObject& object) { Engine::current().DontDestroyOnLoad(object); }
+
+void RegisterCoreTypes() {
+  TypeRegistry& r = TypeRegistry::Get();
+  if (r.Find<GameObject>()) return;
+  TypeInfo& go = r.Register<GameObject>("GameObject");
+  TypeBuilder<GameObject>(go, r).Op("SetActive", &GameObject::SetActive);
+  r.Register<Component>("Component");
+  TypeInfo& t = r.Register<Transform>("Transform");
+  TypeBuilder<Transform>(t, r)
+      .Property<Vector3>("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
+      .Property<Vector3>("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
+      .Property<Vector3>("localScale", &Transform::localScale, &Transform::SetLocalScale)
+      .Property<Vector3>("position", &Transform::position, &Transform::SetPosition);
+  TypeInfo& b = r.Register<Behaviour>("Behaviour");
+  TypeBuilder<Behaviour>(b, r)
+      .Property<bool>("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
+      .Op("SetEnabled", &Behaviour::SetEnabled);
+}
+
+}  // namespace host

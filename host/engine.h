@@ -1,0 +1,252 @@
+#pragma once
+// Engine: owns the services and the loaded scenes, and runs frames in a fixed order:
+//   1. scene switch requested last frame (services: OnFrameBegin)
+//   2. Start for newcomers
+//   3. input (OnInput)
+//   4. fixed steps: FixedUpdate, then OnFixedStep (physics step and its messages)
+//   5. Update
+//   6. the main-thread queue (work handed over by other threads)
+//   7. routines and delayed calls that are due
+//   8. animation and navigation agents (OnAnimate)
+//   9. LateUpdate
+//  10. IK pass (OnIK)
+//  11. GUI pass: OnGUI of behaviours, then services' OnGUI
+//  12. render (OnRender)
+//  13. end of frame: destruction, then OnFrameEnd
+// Every callback into game code is guarded: an exception is logged with the object path,
+// behaviour and callback, and the frame goes on.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "host/core/behaviour.h"
+#include "host/core/log.h"
+#include "host/core/random.h"
+#include "host/core/scheduler.h"
+#include "host/core/time.h"
+#include "host/core/type_registry.h"
+#include "host/scene/scene.h"
+
+namespace host {
+
+class Engine;
+
+// A service plugs into the frame at the points it needs.
+class Service {
+ public:
+  virtual ~Service() = default;
+  virtual void OnFrameBegin() {}
+  virtual void OnInput() {}
+  virtual void OnFixedStep(double /*fixedSeconds*/) {}
+  virtual void OnAnimate(double /*deltaSeconds*/) {}
+  virtual void OnIK() {}
+  virtual void OnGUI() {}
+  virtual void OnRender() {}
+  virtual void OnFrameEnd() {}
+  // A scene became live (after its Awake/OnEnable calls) or is about to be unloaded.
+  virtual void OnSceneLive(Scene& /*scene*/) {}
+  virtual void OnSceneUnloading(Scene& /*scene*/) {}
+};
+
+struct EngineOptions {
+  bool virtualClock = true;            // headless: fixed real seconds per frame
+  double frameSeconds = 1.0 / 60.0;    // virtual clock step, real seconds
+  uint64_t seed = 1;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine running on this process (the most recently created one still alive).
+  static Engine& current();
+  static Engine* currentOrNull();
+
+  const EngineOptions& options() const { return options_; }
+  TypeRegistry& registry() { return TypeRegistry::Get(); }
+  Clock& clock() { return clock_; }
+  RandomSource& random() { return random_; }
+  Scheduler& scheduler() { return scheduler_; }
+  TimeSource& timeSource() { return *timeSource_; }
+  void SetTimeSource(std::unique_ptr<TimeSource> source) { timeSource_ = std::move(source); }
+
+  // Services, looked up by type.
+  template <class S, class... Args>
+  S& AddService(Args&&... args) {
+    auto s = std::make_unique<S>(std::forward<Args>(args)...);
+    S& ref = *s;
+    services_.push_back(std::move(s));
+    serviceIndex_.push_back({typeid(S), &ref});
+    return ref;
+  }
+  template <class S>
+  S* Find() const {
+    for (auto& [type, service] : serviceIndex_)
+      if (type == typeid(S)) return static_cast<S*>(service);
+    for (auto& [type, service] : serviceIndex_)
+      if (auto* s = dynamic_cast<S*>(service)) return s;
+    return nullptr;
+  }
+  template <class S>
+  S& Get() const {
+    S* s = Find<S>();
+    if (!s) ThrowMissingService(typeid(S));
+    return *s;
+  }
+
+  // Frames.
+  void Frame();
+  void RunFrames(int frames);
+  // Runs frames until this much real time has passed on the engine's clock.
+  void RunSeconds(double realSeconds);
+  // Runs frames until this much game time has passed (bounded, so time scale 0 cannot hang).
+  void RunGameSeconds(double gameSeconds, int maxFrames = 1000000);
+  bool inFrame() const { return inFrame_; }
+
+  // Work handed over from other threads; runs on the main thread in the next frame.
+  void Post(std::function<void()> work);
+
+  // Scenes.
+  Scene& CreateScene(const std::string& name);
+  // Awake/OnEnable for every active object of the scene, then its Starts before next Update.
+  void MakeLive(Scene& scene);
+  void UnloadScene(Scene& scene);
+  Scene* activeScene() const { return activeScene_; }
+  void SetActiveScene(Scene* scene) { activeScene_ = scene; }
+  Scene& persistentScene() { return *persistentScene_; }
+  Scene& templateScene() { return *templateScene_; }
+  const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  Scene* FindScene(const std::string& name) const;
+
+  // Objects.
+  GameObject& CreateGameObject(const std::string& name, Scene* scene = nullptr, Transform* parent = nullptr);
+  // Creates an object as part of a template (never live) or of a scene under construction.
+  GameObject& CreateObjectIn(Scene& scene, const std::string& name, Transform* parent, bool activeSelf = true);
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+  GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                          Transform* parent = nullptr);
+  void Destroy(Object* object, float delaySeconds = 0.0f);
+  void DontDestroyOnLoad(GameObject& object);
+  // Moves an object and its descendants to another scene (ownership and roots).
+  void MoveToScene(GameObject& object, Scene& scene);
+  // Called by primitives' owners (render/physics services) to add their components.
+  std::function<void(GameObject&, PrimitiveType)> primitiveBuilder;
+
+  // Runs f, catching any exception; the log line names the object, behaviour and callback.
+  template <class F>
+  void Guard(const Component* where, const char* callback, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      ReportException(where, callback, e.what());
+    } catch (...) {
+      ReportException(where, callback, "unknown exception");
+    }
+  }
+  void ReportException(const Component* where, const char* callback, const std::string& what);
+
+  // Lifecycle plumbing used by GameObject, Transform and Behaviour.
+  void OnActiveChanged(GameObject& object);
+  void OnEnabledChanged(Behaviour& behaviour);
+  void OnComponentAdded(GameObject& object, Component& component);
+  void NotifySceneLive(Scene& scene);
+
+ private:
+  friend class GameObject;
+  void ApplyActive(GameObject& object, bool parentActive);
+  // A copy of the object and its descendants whose root is inactive, fields remapped.
+  GameObject& CloneInactive(const GameObject& original, Transform* parent);
+  void Enable(Behaviour& b);
+  void Disable(Behaviour& b);
+  void AddToLists(Behaviour& b);
+  void RemoveFromLists(Behaviour& b);
+  void RunStarts();
+  void Dispatch(int list, const char* name, void (Behaviour::*fn)());
+  void CompactLists();
+  void ProcessDestroys();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void CollectHierarchy(GameObject& object, std::vector<GameObject*>& out);
+  void DrainMainThreadQueue();
+  void RunDelayedDestroys();
+  [[noreturn]] static void ThrowMissingService(const std::type_info& type);
+
+  EngineOptions options_;
+  Clock clock_;
+  RandomSource random_;
+  Scheduler scheduler_;
+  std::unique_ptr<TimeSource> timeSource_;
+  std::vector<std::unique_ptr<Service>> services_;
+  std::vector<std::pair<std::type_index, Service*>> serviceIndex_;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* activeScene_ = nullptr;
+  Scene* persistentScene_ = nullptr;
+  Scene* templateScene_ = nullptr;
+
+  std::vector<Behaviour*> lists_[4];  // Update, LateUpdate, FixedUpdate, OnGUI
+  bool listHoles_ = false;
+  std::vector<Ref<Behaviour>> startQueue_;
+  std::vector<Ref<Object>> destroyQueue_;
+  struct DelayedDestroy {
+    Ref<Object> object;
+    double due;
+  };
+  std::vector<DelayedDestroy> delayedDestroys_;
+
+  std::mutex postMutex_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void()>> running_;
+
+  bool inFrame_ = false;
+  Engine* previous_ = nullptr;
+};
+
+// Free functions in the game's vocabulary.
+GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
+void Destroy(Object* object, float delaySeconds = 0.0f);
+inline void Destroy(Object& object, float delaySeconds = 0.0f) { Destroy(&object, delaySeconds); }
+void DontDestroyOnLoad(GameObject& object);
+
+// First active object with a component of type T, in the loaded scenes.
+template <class T>
+T* FindObjectOfType() {
+  Engine& e = Engine::current();
+  for (auto& scene : e.scenes()) {
+    if (!scene->live()) continue;
+    for (auto& go : scene->objects())
+      if (go->activeInHierarchy())
+        if (auto* c = go->GetComponent<T>()) {
+          if constexpr (std::is_base_of_v<Behaviour, T>) {
+            if (!c->enabled()) continue;
+          }
+          return c;
+        }
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+  std::vector<T*> out;
+  Engine& e = Engine::current();
+  for (auto& scene : e.scenes()) {
+    if (!scene->live()) continue;
+    for (auto& go : scene->objects())
+      if (go->activeInHierarchy()) go->GetComponents<T>(out);
+  }
+  return out;
+}
+
+// Registers the engine's own types (GameObject, Transform, Behaviour, ...). Idempotent.
+void RegisterCoreTypes();
+
+}  // namespace host

@@ -1,0 +1,36 @@
+#include "host/scene/scene.h"
+
+#include <algorithm>
+
+namespace host {
+
+void Scene::AddObject(std::unique_ptr<GameObject> object) {
+  object->scene_ = this;
+  object->sceneIndex_ = objects_.size();
+  objects_.push_back(std::move(object));
+}
+
+std::unique_ptr<GameObject> Scene::TakeObject(GameObject& object) {
+  size_t i = object.sceneIndex_;
+  std::unique_ptr<GameObject> taken = std::move(objects_[i]);
+  // Keep creation order: finds and FindObjectOfType walk objects in the order they were made.
+  objects_.erase(objects_.begin() + static_cast<long>(i));
+  for (size_t k = i; k < objects_.size(); ++k) objects_[k]->sceneIndex_ = k;
+  taken->scene_ = nullptr;
+  return taken;
+}
+
+void Scene::AddRoot(GameObject& object) {
+  if (std::find(roots_.begin(), roots_.end(), &object) == roots_.end()) roots_.push_back(&object);
+}
+
+void Scene::RemoveRoot(GameObject& object) { std::erase(roots_, &object); }
+
+void Scene::Compact() {
+  if (!holes_) return;
+  holes_ = false;
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+  for (size_t k = 0; k < objects_.size(); ++k) objects_[k]->sceneIndex_ = k;
+}
+
+}  // namespace host
