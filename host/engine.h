@@ -135,8 +135,8 @@ class Engine {
   void DontDestroyOnLoad(GameObject& object);
   // Moves an object and its descendants to another scene (ownership and roots).
   void MoveToScene(GameObject& object, Scene& scene);
-  // Called by primitives' owners (render/physics services) to add their components.
-  std::function<void(GameObject&, PrimitiveType)> primitiveBuilder;
+  // Services that give primitives their parts (render: mesh renderer; physics: collider).
+  std::vector<std::function<void(GameObject&, PrimitiveType)>> primitiveBuilders;
 
   // Runs f, catching any exception; the log line names the object, behaviour and callback.
   template <class F>

@@ -182,7 +182,7 @@ GameObject* GameObject::CreatePrimitive(PrimitiveType type) {
   Engine& e = Engine::current();
   static const char* kNames[] = {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"};
   GameObject& go = e.CreateGameObject(kNames[static_cast<int>(type)]);
-  if (e.primitiveBuilder) e.primitiveBuilder(go, type);
+  for (auto& build : e.primitiveBuilders) build(go, type);
   return &go;
 }
 
