@@ -7,25 +7,16 @@
 
 namespace host {
 
-std::vector<ObjectTable::Entry>& ObjectTable::Slots() {
-  static std::vector<Entry> slots(1);  // slot 0 is never used, so a zero Ref never matches
-  return slots;
-}
-
-std::vector<uint32_t>& ObjectTable::FreeList() {
-  static std::vector<uint32_t> free;
-  return free;
-}
-
 size_t ObjectTable::LiveCount() {
   size_t n = 0;
-  for (const auto& e : Slots()) n += e.object != nullptr;
+  for (const auto& e : slots_) n += e.object != nullptr;
   return n;
 }
 
 Object::Object() {
-  auto& slots = ObjectTable::Slots();
-  auto& free = ObjectTable::FreeList();
+  auto& slots = ObjectTable::slots_;
+  auto& free = ObjectTable::free_;
+  if (slots.empty()) slots.emplace_back();  // slot 0 stays empty
   if (!free.empty()) {
     slot_ = free.back();
     free.pop_back();
@@ -38,12 +29,11 @@ Object::Object() {
 }
 
 Object::~Object() {
-  auto& slots = ObjectTable::Slots();
-  auto& e = slots[slot_];
+  auto& e = ObjectTable::slots_[slot_];
   e.object = nullptr;
   // A new generation makes every Ref to this slot read unset; 0 is reserved for empty Refs.
   if (++e.generation == 0) e.generation = 1;
-  ObjectTable::FreeList().push_back(slot_);
+  ObjectTable::free_.push_back(slot_);
 }
 
 void ThrowMissingReference(const std::type_info& type) {

@@ -47,9 +47,8 @@ class Object {
 class ObjectTable {
  public:
   static Object* Lookup(uint32_t slot, uint32_t generation) {
-    auto& s = Slots();
-    if (slot >= s.size()) return nullptr;
-    const Entry& e = s[slot];
+    if (slot >= slots_.size()) return nullptr;
+    const Entry& e = slots_[slot];
     return e.generation == generation ? e.object : nullptr;
   }
   static size_t LiveCount();
@@ -60,8 +59,9 @@ class ObjectTable {
     Object* object = nullptr;
     uint32_t generation = 1;
   };
-  static std::vector<Entry>& Slots();
-  static std::vector<uint32_t>& FreeList();
+  // Constant-initialised, so lookups need no guard; slot 0 is never used, so a zero Ref never matches.
+  static inline std::vector<Entry> slots_;
+  static inline std::vector<uint32_t> free_;
 };
 
 [[noreturn]] void ThrowMissingReference(const std::type_info& type);

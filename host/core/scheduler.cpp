@@ -83,14 +83,17 @@ bool Scheduler::Resume(RoutineEntry& entryRef) {
   // Copy what we need: resuming may grow routines_ and move the entry.
   Routine::Handle h = entryRef.handle;
   Behaviour* owner = entryRef.ownerPtr;
-  Engine& engine = Engine::current();
   ++depth_;
-  engine.Guard(owner, "coroutine", [&] { h.resume(); });
+  try {
+    h.resume();
+  } catch (const std::exception& e) {
+    Engine::current().ReportException(owner, "coroutine", e.what());
+  }
   --depth_;
   auto& promise = h.promise();
   if (promise.error) {
     std::exception_ptr error = std::exchange(promise.error, nullptr);
-    engine.Guard(owner, "coroutine", [&] { std::rethrow_exception(error); });
+    Engine::current().Guard(owner, "coroutine", [&] { std::rethrow_exception(error); });
     return false;
   }
   return !h.done();
@@ -107,8 +110,12 @@ void Scheduler::Step() {
       ++stoppedCount_;
       continue;
     }
+    const WaitState& wait = r.handle.promise().wait;
     bool due = false;
-    Engine::current().Guard(r.ownerPtr, "coroutine wait", [&] { due = Due(r.handle.promise().wait); });
+    if (wait.kind == WaitKind::Until || wait.kind == WaitKind::While)
+      Engine::current().Guard(r.ownerPtr, "coroutine wait", [&] { due = Due(wait); });
+    else
+      due = Due(wait);
     if (!due) continue;
     uint32_t id = r.id;
     bool alive = Resume(routines_[i]);
