@@ -26,7 +26,7 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
   return false;
 }
 
-void ThrowWrongArgument(ArgKind wanted, const Value& got) {
+[[noreturn]] void ThrowWrongArgument(ArgKind wanted, const Value& got) {
   throw std::invalid_argument(std::string("wrong argument type: expected ") + ArgKindName(wanted) + ", got " +
                               ArgKindName(got.kind));
 }

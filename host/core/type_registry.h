@@ -100,7 +100,7 @@ struct ArgTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static constexpr ArgKind kind = ArgKind::Int;
   static E From(const Value& v) { return static_cast<E>(ArgTraits<int>::From(v)); }
 };
-void ThrowWrongArgument(ArgKind wanted, const Value& got);
+[[noreturn]] void ThrowWrongArgument(ArgKind wanted, const Value& got);
 template <class U>
 struct ArgTraits<Ref<U>> {
   static constexpr ArgKind kind = ArgKind::Object;
