@@ -20,8 +20,8 @@ add_library(strandfall_backends INTERFACE)
 add_library(strandfall::backends ALIAS strandfall_backends)
 target_include_directories(strandfall_backends SYSTEM INTERFACE ${RECAST_INCLUDE_DIR} ${GLM_INCLUDE_DIR}
                            ${STB_INCLUDE_DIR})
-# Debian builds Bullet in double precision; its headers must agree.
-target_compile_definitions(strandfall_backends INTERFACE BT_USE_DOUBLE_PRECISION)
+# Bullet's default (pkg-config) libraries are single precision, like the game's numbers; its
+# headers must not be told otherwise (Debian also ships -float64 variants, which we do not use).
 target_link_libraries(strandfall_backends INTERFACE PkgConfig::BULLET ${DETOUR_CROWD_LIB} ${DETOUR_LIB}
                       ${RECAST_LIB} yaml-cpp PkgConfig::SQLITE PkgConfig::OPENAL PkgConfig::SNDFILE fmt::fmt
                       Threads::Threads)
