@@ -8,6 +8,8 @@ find_library(RECAST_LIB Recast REQUIRED)
 find_library(DETOUR_LIB Detour REQUIRED)
 find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
 find_package(yaml-cpp REQUIRED)
+# libyaml: the fast event parser behind scene loading.
+pkg_check_modules(LIBYAML REQUIRED IMPORTED_TARGET yaml-0.1)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
@@ -23,7 +25,7 @@ target_include_directories(strandfall_backends SYSTEM INTERFACE ${RECAST_INCLUDE
 # Bullet's default (pkg-config) libraries are single precision, like the game's numbers; its
 # headers must not be told otherwise (Debian also ships -float64 variants, which we do not use).
 target_link_libraries(strandfall_backends INTERFACE PkgConfig::BULLET ${DETOUR_CROWD_LIB} ${DETOUR_LIB}
-                      ${RECAST_LIB} yaml-cpp PkgConfig::SQLITE PkgConfig::OPENAL PkgConfig::SNDFILE fmt::fmt
+                      ${RECAST_LIB} yaml-cpp PkgConfig::LIBYAML PkgConfig::SQLITE PkgConfig::OPENAL PkgConfig::SNDFILE fmt::fmt
                       Threads::Threads)
 
 if(STRANDFALL_DESKTOP)

@@ -15,6 +15,8 @@
 #include <functional>
 #include <utility>
 
+#include "host/core/routine_frame_pool.h"
+
 namespace host {
 
 struct NextFrame {};
@@ -52,6 +54,10 @@ class Routine {
   struct promise_type {
     WaitState wait;
     std::exception_ptr error;
+
+    // Frames are recycled (routine_frame_pool.h): starting a routine in steady state allocates nothing.
+    static void* operator new(std::size_t bytes) { return RoutineFramePool::Allocate(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept { RoutineFramePool::Release(frame, bytes); }
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -16,6 +16,8 @@ Transform::Transform(const Transform& other)
 void Transform::MarkDirty() {
   if (dirty_) return;  // descendants of a dirty transform are dirty already
   dirty_ = true;
+  ++changeCount_;
+  ++globalChanges_;
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -75,6 +75,12 @@ class Transform : public Component {
   // "Root/Child/Grandchild".
   std::string path() const;
 
+  // Bumped whenever the world placement may have changed (this transform or a parent moved,
+  // or it was reparented). Services that mirror placements (physics, navigation) compare it
+  // instead of comparing matrices; the global count tells them whether anything moved at all.
+  uint32_t changeCount() const { return changeCount_; }
+  static uint64_t globalChangeCount() { return globalChanges_; }
+
  private:
   friend class Engine;
   friend class GameObject;
@@ -87,6 +93,8 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   mutable Matrix4x4 localToWorld_;
   mutable bool dirty_ = true;
+  uint32_t changeCount_ = 0;
+  static inline uint64_t globalChanges_ = 0;
 };
 
 }  // namespace host

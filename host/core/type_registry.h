@@ -27,6 +27,7 @@ namespace host {
 class Component;
 class Behaviour;
 class GameObject;
+class Asset;
 
 enum class TypeKind { GameObject, Component, Asset };
 
@@ -64,6 +65,7 @@ struct TypeInfo {
   std::vector<OpInfo> ops;
   std::function<std::unique_ptr<Component>()> create;                     // components only
   std::function<std::unique_ptr<Component>(const Component&)> clone;      // components only
+  std::function<std::unique_ptr<Asset>()> createAsset;                    // assets (settings resources)
   std::function<bool(const Object*)> isInstance;
 
   const FieldInfo* FindField(const std::string& field) const;

@@ -2,6 +2,8 @@
 // Template part of TypeRegistry::Register (included by type_registry.h).
 #include <type_traits>
 
+#include "host/core/asset.h"
+
 namespace host {
 
 class Behaviour;
@@ -49,6 +51,10 @@ TypeInfo& TypeRegistry::Register(const std::string& name) {
     info->callbacks = detail::CallbackMask<T>();
   } else {
     info->kind = TypeKind::Asset;
+    // Settings resources are created by type name when a resource file names the type.
+    if constexpr (std::is_base_of_v<Asset, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+      info->createAsset = [] { return std::unique_ptr<Asset>(new T()); };
+    }
   }
   if constexpr (!std::is_void_v<Base>) {
     info->base = Find(typeid(Base));

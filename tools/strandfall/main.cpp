@@ -1,17 +1,80 @@
 // strandfall: the one executable (play, sim, scenario, validate, prefs).
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 
-#include "game/register_types.h"
-#include "host/engine.h"
-#include "host/services.h"
+#include "commands.h"
+
+namespace {
+
+void AddCommon(CLI::App& app, strandfall::CommonOptions& o) {
+  app.add_option("--data-dir", o.dataDir, "Folder of the preference store (default: see the command)");
+  app.add_option("--seed", o.seed, "Seed of the engine's random numbers")->capture_default_str();
+  app.add_option("--dt", o.dt, "Seconds of real time per frame on the virtual clock")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  app.add_option("--assets", o.assets, "Assets folder (default: ./assets, else the source tree's)");
+  app.add_option("--ads", o.ads,
+                 "Simulated ad network setting, a YAML map as in docs/ads.md, e.g. "
+                 "\"{kind: rewarded, network: mobile, fill: true, outcome: finish}\" (repeatable)");
+}
+
+void AddLength(CLI::App& app, strandfall::RunLength& length) {
+  auto* frames = app.add_option("--frames", length.frames, "Frames to run")->check(CLI::NonNegativeNumber);
+  auto* seconds =
+      app.add_option("--seconds", length.seconds, "Real seconds to run (virtual clock)")->check(CLI::NonNegativeNumber);
+  frames->excludes(seconds);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  host::Engine engine;
-  RegisterGameTypes();
-  host::InstallHeadlessServices(engine);
-  std::printf("strandfall: headless engine ran %d frames\n", 60);
-  engine.RunFrames(60);
-  return 0;
+  CLI::App app{"Strandfall: play, simulate, test and check the game"};
+  app.require_subcommand(0, 1);
+  strandfall::CommonOptions common;
+  AddCommon(app, common);
+
+  strandfall::PlayRequest play;
+  auto* playCmd = app.add_subcommand("play", "Play the game (headless until the desktop runtime is built)");
+  playCmd->add_option("scene", play.scene, "Scene name, build index or .yaml file (default: build index 0)");
+  AddLength(*playCmd, play.length);
+
+  std::string simScene;
+  strandfall::RunLength simLength;
+  auto* sim = app.add_subcommand("sim", "Run a scene headless and print the log (fresh data folder)");
+  sim->add_option("scene", simScene, "Scene name, build index or .yaml file")->required();
+  AddLength(*sim, simLength);
+
+  std::vector<std::string> scenarioFiles;
+  bool json = false, verbose = false;
+  auto* scenario = app.add_subcommand("scenario", "Run scenario files (docs/scenarios.md), each in a fresh engine");
+  scenario->add_option("files", scenarioFiles, "Scenario files")->required()->check(CLI::ExistingFile);
+  scenario->add_flag("--json", json, "Print machine-readable results");
+  scenario->add_flag("--verbose,-v", verbose, "Print the game's log while running");
+
+  std::vector<std::string> validatePaths;
+  auto* validate = app.add_subcommand("validate", "Load every scene, prefab and resource and report each problem");
+  validate->add_option("paths", validatePaths, "Files or folders (default: the whole assets folder)");
+
+  std::string prefsAction;
+  std::vector<std::string> prefsArgs;
+  auto* prefs = app.add_subcommand("prefs", "Read or edit the stored progress (the player's own unless --data-dir)");
+  prefs->add_option("action", prefsAction, "list | get KEY | set KEY VALUE | delete KEY | reset")
+      ->required()
+      ->check(CLI::IsMember({"list", "get", "set", "delete", "reset"}));
+  prefs->add_option("args", prefsArgs, "KEY [VALUE]");
+
+  // Common options may also follow the subcommand.
+  for (CLI::App* sub : {playCmd, sim, scenario, validate, prefs}) {
+    sub->fallthrough();
+  }
+
+  CLI11_PARSE(app, argc, argv);
+
+  if (*sim) return strandfall::RunSim(common, simScene, simLength);
+  if (*scenario) return strandfall::RunScenarios(common, scenarioFiles, json, verbose);
+  if (*validate) return strandfall::RunValidate(common, validatePaths);
+  if (*prefs) return strandfall::RunPrefs(common, prefsAction, prefsArgs);
+  play.common = common;
+  return strandfall::RunPlay(play);  // the default command
 }

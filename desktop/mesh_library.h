@@ -1,0 +1,43 @@
+#pragma once
+// MeshLibrary: the built-in meshes on the GPU, in the engine's sizes: Cube (1 unit), Sphere
+// (0.5 radius), Capsule and Cylinder (2 tall, 0.5 radius, along Y), Plane (10 x 10 in XZ,
+// facing +Y) and Quad (1 x 1 in XY, facing -Z, toward a camera behind it). Every vertex has
+// a position, an outward normal and texture coordinates.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct MeshVertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<unsigned> indices;
+};
+
+struct GpuMesh {
+  unsigned vao = 0, vbo = 0, ibo = 0;
+  int indexCount = 0;
+};
+
+class MeshLibrary {
+ public:
+  ~MeshLibrary();
+  // Builds every mesh; needs a current GL context.
+  void Create();
+  // The mesh by name; an unknown name (a rig part without its own mesh) draws as a cube.
+  const GpuMesh& Get(const std::string& name) const;
+
+  // CPU-side data, for tests of the shapes.
+  static MeshData Build(const std::string& name);
+
+ private:
+  std::map<std::string, GpuMesh> meshes_;
+};
+
+}  // namespace desktop

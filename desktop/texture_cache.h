@@ -1,0 +1,45 @@
+#pragma once
+// TextureCache: GPU copies of the engine's textures. Generated textures upload on first use
+// (by name, from the render system's registry); render textures get a framebuffer with a
+// colour texture and a depth buffer of their size, made on first use and kept while the asset
+// lives.
+#include <map>
+#include <string>
+
+namespace host {
+class RenderTexture;
+class TextureRegistry;
+}  // namespace host
+
+namespace desktop {
+
+struct GpuTarget {
+  unsigned framebuffer = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+};
+
+class TextureCache {
+ public:
+  ~TextureCache();
+  void Create();  // needs a current GL context: makes the 1 x 1 white fallback
+
+  // The GL texture for a material texture name: a generated texture, else a render texture
+  // asset drawn this frame (looked up through `renderTextures`), else white.
+  unsigned Find(const std::string& name, const host::TextureRegistry& registry);
+  unsigned white() const { return white_; }
+  GpuTarget& Target(const host::RenderTexture& texture);
+  // Render targets by asset name, so materials naming them find the camera's picture.
+  void Publish(const std::string& name, unsigned colorTexture) { published_[name] = colorTexture; }
+  // Frees targets of render textures that are gone.
+  void ForgetTargetsExcept(const std::map<const host::RenderTexture*, bool>& live);
+  int uploads() const { return uploads_; }
+
+ private:
+  std::map<std::string, unsigned> textures_;
+  std::map<std::string, unsigned> published_;
+  std::map<const host::RenderTexture*, GpuTarget> targets_;
+  unsigned white_ = 0;
+  int uploads_ = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,148 @@
+#include "game/enemy/enemy_radar.h"
+
+#include <cmath>
+
+#include "game/enemy/ai_data.h"
+#include "game/enemy/enemy_ai.h"
+#include "host/core/log.h"
+#include "host/physics/collider.h"
+
+namespace Hollin::Vexar::Enemy {
+
+namespace {
+// Enough for a crowded scene; the buffers grow once if a query returns more.
+constexpr size_t kCandidateCapacity = 128;
+constexpr size_t kSeenCapacity = 64;
+}  // namespace
+
+EnemyRadar::EnemyRadar() {
+  candidates_.reserve(kCandidateCapacity);
+  sources_.reserve(4);
+}
+
+EnemyRadar::EnemyRadar(const EnemyRadar& other) : host::Behaviour(other) {
+  candidates_.reserve(kCandidateCapacity);
+  sources_.reserve(4);
+}
+
+EnemyAI* EnemyRadar::Controller() const {
+  host::Transform* parent = transform().parent();
+  return parent ? parent->gameObject().GetComponent<EnemyAI>() : nullptr;
+}
+
+void EnemyRadar::Start() {
+  seenObjects.clear();
+  seenObjects.reserve(kSeenCapacity);
+  listCreated_ = true;
+  host::Transform* body = transform().parent();
+  host::Transform* root = body ? body->parent() : nullptr;
+  info = root ? root->gameObject().GetComponent<AIData>() : nullptr;
+  if (!info) {
+    host::Debug::LogError("EnemyRadar on " + transform().path() +
+                          ": no AIData on the enemy root (the sensor must sit under an enemy body)");
+    SetEnabled(false);
+    return;
+  }
+  targetObject = info->player;
+  transform().SetRotation(host::Quaternion::identity());
+}
+
+void EnemyRadar::OnEnable() {
+  if (listCreated_) seenObjects.clear();
+  isClearing = false;
+  if (EnemyAI* ai = Controller()) ai->playerDetected = false;
+}
+
+void EnemyRadar::Update() {
+  AIData& d = *info;
+  hearingRadius = d.hearingRadius;
+  viewAngle = d.viewAngle;
+  sightDistance = d.sightDistance;
+  audibilityThreshold = d.audibilityThreshold;
+  hearingIsOn = d.canHear;
+  drawRays = d.drawRays;
+  drawVisionCone = d.drawVisionCone;
+  drawHearingRadius = d.drawHearingRadius;
+  drawOverlapSphere = d.drawOverlapSphere;
+
+  whatIsInSight(transform(), viewAngle, sightDistance);
+
+  if (host::GameObject* target = targetObject.get()) {
+    for (const auto& seen : seenObjects)
+      if (seen.get() == target) {
+        if (EnemyAI* ai = Controller()) ai->playerDetected = true;
+        break;
+      }
+  }
+
+  if (hearingIsOn) canHear(transform(), audibilityThreshold, hearingRadius);
+}
+
+void EnemyRadar::whatIsInSight(const host::Transform& eye, float fieldOfViewAngle, float viewDistance) {
+  const host::Vector3 origin = eye.position();
+  const host::Vector3 forward = eye.forward();
+  // "Angle < half the view angle", decided on cosines in double precision: a candidate exactly on
+  // the cone's edge must not slip inside through single-precision rounding, and no acos is needed.
+  const double half = static_cast<double>(fieldOfViewAngle) * 0.5;
+  if (half <= 0.0) return;  // a closed cone sees nothing (and asks the world nothing)
+  const bool everything = half > 180.0;
+  const double cosHalf = std::cos(half * (3.14159265358979323846 / 180.0));
+  const double forwardLength = std::sqrt(static_cast<double>(forward.sqrMagnitude()));
+  host::Physics::OverlapSphere(origin, viewDistance, candidates_);
+  for (host::Collider* c : candidates_) {
+    const host::Vector3 toObject = c->transform().position() - origin;
+    const double length = std::sqrt(static_cast<double>(toObject.sqrMagnitude()));
+    // An object at the eye itself (the sight object's own collider) has no direction to look in.
+    if (length < 1e-5) continue;
+    if (!everything) {
+      const double dot = static_cast<double>(forward.x) * toObject.x + static_cast<double>(forward.y) * toObject.y +
+                         static_cast<double>(forward.z) * toObject.z;
+      if (!(dot / (forwardLength * length) > cosHalf)) continue;
+    }
+    const host::Vector3 direction = toObject / static_cast<float>(length);
+    // Debug rays (drawRays) are drawn by the editor only; a build draws nothing.
+    if (host::Physics::Raycast(origin, direction, hit, sightDistance)) {
+      seenObjects.emplace_back(&hit.collider->gameObject());
+      if (!isClearing) StartCoroutine(ClearSeenObjects());
+    }
+  }
+}
+
+void EnemyRadar::canHear(const host::Transform& ear, float threshold, float radius) {
+  host::Physics::OverlapSphere(ear.position(), radius, candidates_);
+  if (candidates_.empty()) return;  // nothing in range: keep the last verdict
+  bool heard = false;
+  host::GameObject* target = targetObject.get();
+  if (target) {
+    for (host::Collider* c : candidates_) {
+      if (&c->gameObject() != target) continue;
+      sources_.clear();
+      target->GetComponents<host::AudioSource>(sources_);
+      for (host::AudioSource* s : sources_)
+        if (s->isPlaying() && s->volume > threshold) {
+          heard = true;
+          break;
+        }
+      break;  // the player's sources give the same verdict for each of its colliders
+    }
+  }
+  host::Transform* parent = ear.parent();
+  if (EnemyAI* ai = parent ? parent->gameObject().GetComponent<EnemyAI>() : nullptr) ai->isSeeking = heard;
+}
+
+host::Routine EnemyRadar::ClearSeenObjects() {
+  isClearing = true;
+  co_await host::WaitForSecondsRealtime{0.5f};
+  seenObjects.clear();
+  isClearing = false;
+}
+
+void EnemyRadar::Reflect(host::TypeBuilder<EnemyRadar>& t) {
+  t.Field("hearingRadius", &EnemyRadar::hearingRadius)
+      .Field("audibilityThreshold", &EnemyRadar::audibilityThreshold)
+      .Field("viewAngle", &EnemyRadar::viewAngle)
+      .Field("sightDistance", &EnemyRadar::sightDistance)
+      .Field("hearingIsOn", &EnemyRadar::hearingIsOn);
+}
+
+}  // namespace Hollin::Vexar::Enemy

@@ -1,0 +1,58 @@
+#include "game/enemy/player_attack.h"
+
+#include "game/enemy/player_bullet.h"
+#include "host/core/log.h"
+#include "host/engine.h"
+#include "host/input/input.h"
+#include "host/physics/collider.h"
+#include "host/physics/rigidbody.h"
+
+namespace Hollin::Vexar::HealthAndDamage {
+
+namespace {
+const std::string kSpawnPointName = "BulletSpawnPos";
+}
+
+void PlayerAttack::Awake() {
+  host::Transform* child = nullptr;
+  for (host::Transform* c : transform().children())
+    if (c->gameObject().name() == kSpawnPointName) {
+      child = c;
+      break;
+    }
+  if (child) {
+    spawnPoint = &child->gameObject();
+  } else if (!spawnPoint) {
+    // Without a spawn point the gun fires from the shooter itself.
+    spawnPoint = &gameObject();
+    host::Debug::LogWarning("PlayerAttack on " + transform().path() +
+                            ": no child named \"BulletSpawnPos\"; bullets start at the shooter");
+  }
+}
+
+void PlayerAttack::Update() {
+  if (host::Input::GetKey(shootKey)) Fire();
+}
+
+void PlayerAttack::Fire() {
+  const host::Transform& from = spawnPoint->transform();
+  host::GameObject& bullet = host::Instantiate(*bulletTemplate, from.position(), from.rotation());
+  if (!bullet.GetComponent<PlayerBullet>()) bullet.AddComponent<PlayerBullet>();
+  const host::Vector3 forward = transform().forward();
+  if (auto* body = bullet.GetComponent<host::Rigidbody>()) body->SetVelocity(forward * kBulletSpeed);
+  host::Collider* bulletCollider = bullet.GetComponent<host::Collider>();
+  host::Collider* shooterCollider = transform().root().gameObject().GetComponent<host::Collider>();
+  if (bulletCollider && shooterCollider) host::Physics::IgnoreCollision(*bulletCollider, *shooterCollider);
+  // The green aiming line is drawn by the editor only.
+  if (host::Physics::Raycast(transform().position(), forward, hit, bulletRange))
+    host::Debug::Log("Has hit of tag: " + hit.collider->gameObject().tag());
+}
+
+void PlayerAttack::Reflect(host::TypeBuilder<PlayerAttack>& t) {
+  t.Field("shootKey", &PlayerAttack::shootKey)
+      .Field("bulletTemplate", &PlayerAttack::bulletTemplate)
+      .Field("spawnPoint", &PlayerAttack::spawnPoint)
+      .Field("bulletRange", &PlayerAttack::bulletRange);
+}
+
+}  // namespace Hollin::Vexar::HealthAndDamage

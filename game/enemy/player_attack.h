@@ -1,0 +1,31 @@
+#pragma once
+// PlayerAttack: the player's gun. While shootKey is held it fires one bullet per frame from the
+// "BulletSpawnPos" child along the shooter's forward direction at 100 units per second, and
+// casts an aiming ray of bulletRange units, logging the tag of what it points at.
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
+#include "host/input/key_code.h"
+#include "host/physics/physics.h"
+
+namespace Hollin::Vexar::HealthAndDamage {
+
+class PlayerAttack : public host::Behaviour {
+ public:
+  static constexpr float kBulletSpeed = 100.0f;  // units per second
+
+  host::KeyCode shootKey = host::KeyCode::LeftControl;
+  host::Ref<host::GameObject> bulletTemplate;
+  host::Ref<host::GameObject> spawnPoint;
+  float bulletRange = 10.0f;  // units
+  host::RaycastHit hit;
+
+  void Awake() override;
+  void Update() override;
+
+  static void Reflect(host::TypeBuilder<PlayerAttack>& t);
+
+ private:
+  void Fire();
+};
+
+}  // namespace Hollin::Vexar::HealthAndDamage

@@ -1,0 +1,14 @@
+#pragma once
+// ObjectRotator: spins its object about its own axes at a constant rate of game time.
+#include "host/engine.h"
+
+class ObjectRotator : public host::Behaviour {
+ public:
+  void Update() override { transform().Rotate(rotationPerSecond * host::Time::deltaTime(), host::Space::Self); }
+  static void Reflect(host::TypeBuilder<ObjectRotator>& t) {
+    t.Field("rotationPerSecond", &ObjectRotator::rotationPerSecond);
+  }
+
+ private:
+  host::Vector3 rotationPerSecond;  // degrees per second about local x, y, z
+};

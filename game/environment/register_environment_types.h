@@ -1,0 +1,3 @@
+#pragma once
+// Registers the weather, prop, tablet and showcase behaviours.
+void RegisterEnvironmentTypes();

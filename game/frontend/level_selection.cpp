@@ -1,0 +1,8 @@
+#include "game/frontend/level_selection.h"
+
+#include "game/flow/game_manager.h"
+#include "host/scene/scene_service.h"
+
+void LevelSelection::Start() { GameManager::EnterRunningState(); }
+
+void LevelSelection::SelectScene(std::string scn) { host::SceneManager::LoadScene(scn); }

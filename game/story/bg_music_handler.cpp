@@ -1,0 +1,14 @@
+#include "game/story/bg_music_handler.h"
+
+#include "host/core/log.h"
+#include "host/engine.h"
+
+void BGMusicHandler::Start() {
+  if (!Instance)
+    Instance = this;
+  else
+    host::Destroy(this);
+  mySource = GetComponent<host::AudioSource>();
+  if (!mySource)
+    host::Debug::LogError(transform().path() + ": BGMusicHandler has no AudioSource on its object; the music volume cannot be set");
+}

@@ -1,0 +1,12 @@
+#include "game/story/do_not_destroy_on_load.h"
+
+#include "host/engine.h"
+
+void DoNotDestroyOnLoad::OnEnable() {
+  if (!instance) {
+    instance = this;
+    host::DontDestroyOnLoad(gameObject());
+  } else if (instance.get() != this) {
+    host::Destroy(gameObject());
+  }
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the lifetime and audio helpers (DestroyAfter, SetFalseMe, DoNotDestroyOnLoad,
+// AudioManager, BGMusicHandler).
+void RegisterLifetimeTypes();

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the story and scripted-event behaviours.
+void RegisterStoryTypes();

@@ -1,0 +1,58 @@
+#pragma once
+// Physics: the game's queries on the current engine's physics world. Results go into
+// caller-owned objects and buffers; no query allocates once its buffer has grown.
+#include <limits>
+#include <vector>
+
+#include "host/core/math.h"
+
+namespace host {
+
+class Collider;
+class Rigidbody;
+class Transform;
+
+enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Vector3 point;        // world space
+  Vector3 normal;       // surface normal at the point
+  float distance = 0;   // from the ray origin, units
+  Transform* transform() const;
+  Rigidbody* rigidbody() const;
+};
+
+struct Physics {
+  static constexpr float Infinity = std::numeric_limits<float>::infinity();
+  static constexpr int IgnoreRaycastLayer = 1 << 2;
+  static constexpr int AllLayers = ~0;
+  static constexpr int DefaultRaycastLayers = ~IgnoreRaycastLayer;
+
+  // First collider along the ray within maxDistance. Colliders the ray starts inside are not
+  // hit. Triggers count unless queriesHitTriggers is off or the query says Ignore.
+  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                      float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
+                      int layerMask = DefaultRaycastLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static bool Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit,
+                       int layerMask = DefaultRaycastLayers,
+                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Every collider touching the sphere, in creation order, into `results` (cleared first).
+  // Triggers are included by default. Returns the count.
+  static int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                           int layerMask = AllLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Contacts and triggers between the two colliders stop (or start again).
+  static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+  static bool GetIgnoreCollision(const Collider& a, const Collider& b);
+
+  static Vector3 gravity();  // units/s², default (0, -9.81, 0)
+  static void SetGravity(const Vector3& g);
+  static bool queriesHitTriggers();
+  static void SetQueriesHitTriggers(bool hit);
+};
+
+}  // namespace host

@@ -1,0 +1,72 @@
+#pragma once
+// PreferenceStore: the player's progress, 32-bit integers under text keys.
+// Reads come from memory; every change is written through to SQLite in WAL mode before the
+// call returns, so a process that is killed right after a SetInt still has the value on disk.
+// One store per engine, reached by game code through the PlayerPrefs facade.
+// Main thread only, like every game-facing service.
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "host/engine.h"
+
+namespace host {
+
+class PreferenceStore : public Service {
+ public:
+  PreferenceStore();                                // an empty in-memory store
+  explicit PreferenceStore(const std::string& path);  // Open(path)
+  ~PreferenceStore() override;
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  static PreferenceStore& Get();   // the current engine's
+  static PreferenceStore* Find();  // null without an engine or store
+
+  // "" or ":memory:" = in-memory store (tests). The folder of a file store is created when
+  // missing. A corrupt or unreadable file is moved aside as "<file>.corrupt-<YYYYmmdd-HHMMSS>"
+  // (never deleted), reported (log error and stderr) and replaced by an empty store.
+  // Returns false only if even the empty store cannot be made on disk; the store then keeps
+  // working in memory for this run and says so in the log.
+  bool Open(const std::string& path);
+  // Flushes and closes the file; the store becomes an empty in-memory one.
+  void Close();
+
+  int GetInt(const std::string& key, int defaultValue = 0) const;
+  void SetInt(const std::string& key, int value);
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  // Explicit flush: retries any write that failed, then checkpoints the WAL into the main
+  // file with a sync, so the values also survive a power loss.
+  void Save();
+  std::vector<std::pair<std::string, int>> All() const;  // sorted by key
+
+  // The file in use; "" for an in-memory store.
+  const std::string& path() const { return path_; }
+  bool inMemory() const { return db_ == nullptr; }
+  // Where the last Open moved a corrupt file ("" when it did not).
+  const std::string& movedAsidePath() const { return movedAside_; }
+  // Keys whose last write did not reach the file (kept in memory, retried by Save).
+  size_t unsavedCount() const { return unsaved_.size(); }
+
+ private:
+  struct Database;
+  enum class LoadResult { Ok, Corrupt, Unavailable };
+  LoadResult Load(const std::string& path, std::string& why);
+  bool WriteValue(const std::string& key, int value);
+  bool WriteDelete(const std::string& key);
+  void ReportWriteFailure(const std::string& what);
+
+  std::unique_ptr<Database> db_;
+  std::unordered_map<std::string, int> values_;
+  std::set<std::string> unsaved_;  // writes (or deletes) that failed
+  std::string path_;
+  std::string movedAside_;
+  bool writeFailing_ = false;  // reported once per run of failures
+};
+
+}  // namespace host

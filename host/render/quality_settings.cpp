@@ -1,0 +1,49 @@
+#include "host/render/quality_settings.h"
+
+#include "host/core/log.h"
+#include "host/render/render_system.h"
+
+namespace host {
+
+namespace {
+int fallbackLevel = QualitySettings::kDefaultLevel;
+int& Level() {
+  if (RenderSystem* r = RenderSystem::Find()) return r->qualityLevel();
+  return fallbackLevel;
+}
+}  // namespace
+
+const std::vector<QualityLevel>& QualitySettings::levels() {
+  static const std::vector<QualityLevel> presets{
+      {"Low", 0, false, 0.0f, 0, 0.75f},
+      {"Medium", 1, true, 40.0f, 0, 1.0f},
+      {"High", 4, true, 100.0f, 4, 1.0f},
+  };
+  return presets;
+}
+
+const std::vector<std::string>& QualitySettings::names() {
+  static const std::vector<std::string> n = [] {
+    std::vector<std::string> out;
+    for (const QualityLevel& l : levels()) out.push_back(l.name);
+    return out;
+  }();
+  return n;
+}
+
+int QualitySettings::GetQualityLevel() { return Level(); }
+
+void QualitySettings::SetQualityLevel(int index, bool /*applyExpensiveChanges*/) {
+  if (index < 0 || index >= static_cast<int>(levels().size())) {
+    Debug::LogError("QualitySettings.SetQualityLevel: no quality level " + std::to_string(index) + " (0 Low, 1 Medium, 2 High)");
+    return;
+  }
+  Level() = index;
+}
+
+const QualityLevel& QualitySettings::current() {
+  const int level = Level();
+  return levels()[level >= 0 && level < static_cast<int>(levels().size()) ? level : kDefaultLevel];
+}
+
+}  // namespace host

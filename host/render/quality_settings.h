@@ -1,0 +1,28 @@
+#pragma once
+// QualitySettings: the three graphics presets, "Low", "Medium" and "High" (levels 0, 1, 2),
+// per engine. The desktop renderer reads the current preset.
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct QualityLevel {
+  std::string name;
+  int pixelLightCount;      // per-pixel lights per object
+  bool shadows;
+  float shadowDistance;     // units
+  int antiAliasing;         // samples: 0, 2, 4
+  float renderScale;        // fraction of the screen resolution drawn
+};
+
+struct QualitySettings {
+  static int GetQualityLevel();
+  // A level outside 0..2 is a logged error and changes nothing.
+  static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
+  static const std::vector<std::string>& names();
+  static const QualityLevel& current();
+  static const std::vector<QualityLevel>& levels();
+  static constexpr int kDefaultLevel = 2;
+};
+
+}  // namespace host

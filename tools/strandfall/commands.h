@@ -1,0 +1,34 @@
+#pragma once
+// The strandfall subcommands. Each returns the process exit status (0 on success).
+#include <string>
+#include <vector>
+
+#include "session.h"
+
+namespace strandfall {
+
+struct RunLength {
+  int frames = -1;       // < 0: not given
+  double seconds = -1;   // real seconds on the virtual clock; < 0: not given
+};
+
+int RunSim(const CommonOptions& common, const std::string& scene, RunLength length);
+int RunScenarios(const CommonOptions& common, const std::vector<std::string>& files, bool json, bool verbose);
+int RunValidate(const CommonOptions& common, const std::vector<std::string>& paths);
+int RunPrefs(const CommonOptions& common, const std::string& action, const std::vector<std::string>& args);
+
+// `play`: the desktop runtime registers its runner here when it is linked in; without one,
+// play runs the scene headless.
+struct PlayRequest {
+  CommonOptions common;
+  std::string scene;  // empty: build index 0
+  RunLength length;
+};
+using PlayRunner = int (*)(const PlayRequest&);
+PlayRunner& DesktopPlayRunner();
+int RunPlay(const PlayRequest& request);
+
+// Starts a scene by build name, build index ("0") or file path; false after printing why.
+bool StartScene(Session& session, const std::string& scene);
+
+}  // namespace strandfall
