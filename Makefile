@@ -40,7 +40,7 @@ test-sanitize: deps
 
 test-tsan: deps
 	cmake --preset tsan >/dev/null
-	cmake --build build/tsan -j $(JOBS) --target strandfall_tests
+	cmake --build build/tsan -j $(JOBS) --target strandfall_thread_tests
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j $(JOBS) --output-on-failure --timeout 600 -R 'Thread'
 
 format:

@@ -7,6 +7,7 @@
 
 #include "alloc_counter.h"
 #include "host/engine.h"
+#include "host/testing/world.h"
 #include "ratio.h"
 
 namespace {
@@ -126,5 +127,29 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Every headless service installed (physics, navigation, animation, audio, UI, render, ads,
+// rewards...): a frame of an idle scene must not touch the heap either.
+void BM_SteadyFrameAllocations_AllServices(benchmark::State& state) {
+  host::testing::World world;
+  for (int i = 0; i < 1000; ++i) {
+    auto& go = world.Create("Go");
+    go.AddComponent<Worker<0>>();
+  }
+  world.Step(10);
+  uint64_t allocations = 0, frames = 0;
+  for (auto _ : state) {
+    bench::AllocationScope scope;
+    world.engine().Frame();
+    allocations += scope.count();
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
+}
+BENCHMARK(BM_SteadyFrameAllocations_AllServices)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,8 +7,9 @@
 //
 // Reported per N: the engine's frame (engine_ns), a hand-written loop issuing the same Bullet
 // queries and the same Detour crowd update on the same world (baseline_ns), their ratio, the
-// cost per enemy (ns_per_enemy, flat when the work grows linearly) and heap allocations per
-// steady-state frame (allocs_per_frame).
+// cost per armed enemy (ns_per_enemy, flat when the work grows linearly), the sensor work per
+// enemy (sight candidates and rays, which the layout keeps the same for every N), and heap
+// allocations per steady-state frame (allocs_per_frame).
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
@@ -206,10 +207,13 @@ class RawLoop {
         btCollisionWorld::ClosestRayResultCallback cb(origin, origin + to / len * 12.0);
         world_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
         sink += cb.hasHit();
+        ++rays;
       }
+      candidates += static_cast<int64_t>(found_.size());
       Overlap(origin, 15.0);
       sink += static_cast<int>(found_.size());
     }
+    ++frames;
     crowd_->update(1.0f / 60.0f, nullptr);
     benchmark::DoNotOptimize(sink);
   }
@@ -236,6 +240,11 @@ class RawLoop {
   }
 
   StressScene& scene_;
+
+ public:
+  int64_t rays = 0, candidates = 0, frames = 0;  // work done, to show it stays the same per enemy
+
+ private:
   btCollisionWorld* world_;
   dtCrowd* crowd_;
   btSphereShape sphere_;
@@ -257,8 +266,13 @@ void BM_EnemyStress(benchmark::State& state) {
   RawLoop raw(s);
   bench::ReportRatio(state, [&] { s.Frame(); }, [&] { raw.Frame(); });
   state.counters["enemies"] = n;
-  state.counters["ns_per_enemy"] = state.counters["engine_ns"] / (n + kCreatures);
+  // Per armed enemy (the 200 creatures are a fixed, small share): flat when the work is linear.
+  state.counters["ns_per_enemy"] = state.counters["engine_ns"] / n;
+  state.counters["baseline_ns_per_enemy"] = state.counters["baseline_ns"] / n;
   state.counters["allocs_per_frame"] = allocsPerFrame;
+  const double perEnemyFrame = static_cast<double>(raw.frames) * n;
+  state.counters["sight_candidates_per_enemy"] = static_cast<double>(raw.candidates) / perEnemyFrame;
+  state.counters["rays_per_enemy"] = static_cast<double>(raw.rays) / perEnemyFrame;
   // Where the baseline's time goes: the crowd update alone.
   auto* crowd = static_cast<dtCrowd*>(host::Navigation::Current()->backendCrowd());
   auto t0 = std::chrono::steady_clock::now();

@@ -165,7 +165,7 @@ const Font::Atlas& Font::AtlasFor(float size) {
   Atlas& a = impl_->atlases[bucket];
   a.pixelSize = bucket;
   std::vector<unsigned char> pixels(kAtlasSize * kAtlasSize);
-  stbtt_pack_context pc;
+  stbtt_pack_context pc{};
   stbtt_PackBegin(&pc, pixels.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr);
   stbtt_PackSetOversampling(&pc, bucket < 30 ? 2 : 1, 1);
   stbtt_PackFontRange(&pc, impl_->data.data(), 0, static_cast<float>(bucket), kFirst, kCount, a.chars);

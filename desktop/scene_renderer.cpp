@@ -86,8 +86,9 @@ void main() {
     color = albedo.rgb;
   } else {
     vec3 N = normalize(vNormal);
-    if (!gl_FrontFacing) N = -N;
     vec3 V = normalize(uCameraPos - vWorld);
+    // Quads and planes seen from behind are lit on the side that shows.
+    if (dot(N, V) < 0.0) N = -N;
     float shininess = exp2(10.0 * uGloss + 1.0);
     vec3 diffuse = uAmbient;
     vec3 specular = vec3(0.0);
@@ -282,10 +283,14 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
     case host::CameraClearFlags::Nothing:
       break;
   }
-  if (skybox) {
+  // The sky goes after the opaque objects, at the far plane, so only pixels it shows are shaded.
+  auto drawSky = [&] {
+    if (!skybox) return;
     const host::Material& sky = *frame.skybox;
     sky_.Use();
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
     const std::string gradient = sky.mainTexture();
     glUniform1i(sky_.Uniform("uHasGradient"), !gradient.empty() && textures.Has(gradient) ? 1 : 0);
@@ -299,7 +304,11 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
-  }
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    lit_.Use();
+  };
+
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -425,7 +434,10 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
     ++stats_.drawCalls;
     stats_.triangles += mesh.indexCount / 3;
   };
+  // Near to far, so hidden pixels fail the depth test before shading.
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
   for (const Draw& d : opaque) drawOne(d);
+  drawSky();
   if (!blended.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -32,7 +32,9 @@ void MissionManager::Start() {
                           " of \"PlayerBank\" has no playerObject template");
     return;
   }
-  host::GameObject& created = host::Instantiate(*chosen.playerObject);
+  // Made beside its spawn point (same parent), so the point's local angles mean the same for it
+  // and a spawn point inside the player object carries the chosen character with that player.
+  host::GameObject& created = host::Instantiate(*chosen.playerObject, spawnLocation->parent());
   player = created;
   Placement::PlaceAt(created.transform(), *spawnLocation);
 }

@@ -51,19 +51,15 @@ void AvatarSelection::OnDisable() { Unsubscribe(); }
 
 void AvatarSelection::Update() { cashText_.Show(currency, *this, "currency"); }
 
+// At most one entry per screen, even for a copy of a subscribed screen.
 void AvatarSelection::Subscribe() {
-  if (subscribed_) return;
+  AdsManager::RewardUnlock.Remove(*this, "GetRewardUnlock");
   // Guarded here: a fault in this screen must not keep the reward from the event's other handlers.
   AdsManager::RewardUnlock.Add(*this, "GetRewardUnlock",
                                [this] { host::Engine::current().Guard(this, "GetRewardUnlock", [this] { GetRewardUnlock(); }); });
-  subscribed_ = true;
 }
 
-void AvatarSelection::Unsubscribe() {
-  if (!subscribed_) return;
-  AdsManager::RewardUnlock.Remove(*this, "GetRewardUnlock");
-  subscribed_ = false;
-}
+void AvatarSelection::Unsubscribe() { AdsManager::RewardUnlock.Remove(*this, "GetRewardUnlock"); }
 
 void AvatarSelection::ShowCharacter() {
   if (!Shown("show a character")) return;

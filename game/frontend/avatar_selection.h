@@ -87,5 +87,4 @@ class AvatarSelection : public host::Behaviour {
   void Unsubscribe();
 
   CashText cashText_;
-  bool subscribed_ = false;
 };

@@ -10,16 +10,13 @@
 #include "host/prefs/player_prefs.h"
 
 void HintScreen::Start() {
+  AdsManager::RewardCoins.Remove(*this, "RewardCash10");  // one entry per screen
   // Guarded here: a fault in this screen must not keep the reward from the event's other handlers.
   AdsManager::RewardCoins.Add(*this, "RewardCash10",
                               [this] { host::Engine::current().Guard(this, "RewardCash10", [this] { RewardCash10(); }); });
-  subscribed_ = true;
 }
 
-void HintScreen::OnDestroy() {
-  if (subscribed_) AdsManager::RewardCoins.Remove(*this, "RewardCash10");
-  subscribed_ = false;
-}
+void HintScreen::OnDestroy() { AdsManager::RewardCoins.Remove(*this, "RewardCash10"); }
 
 void HintScreen::Update() { cashText_.Show(currency, *this, "currency"); }
 

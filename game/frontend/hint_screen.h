@@ -38,5 +38,4 @@ class HintScreen : public host::Behaviour {
   host::GameObject* CurrentHint() const;
 
   CashText cashText_;
-  bool subscribed_ = false;
 };

@@ -23,9 +23,9 @@ namespace host::rewards {
 class DailyRewards : public Service {
  public:
   // Local calendar day (days since 1970-01-01) of the last claim; absent: never claimed.
-  static constexpr const char* kLastClaimDayKey = "DailyRewards.LastClaimDay";
+  static inline const std::string kLastClaimDayKey = "DailyRewards.LastClaimDay";
   // Streak day (1-based index into the rewards) of the last claim.
-  static constexpr const char* kLastRewardKey = "DailyRewards.LastRewardDay";
+  static inline const std::string kLastRewardKey = "DailyRewards.LastRewardDay";
 
   DailyRewards();
   static DailyRewards& instance();  // the current engine's

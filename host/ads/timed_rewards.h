@@ -21,8 +21,9 @@ namespace host::rewards {
 class TimedRewards : public Service {
  public:
   // When the next claim opens, in seconds since 2020-01-01T00:00:00Z (fits 32 bits to 2088).
-  static constexpr const char* kNextClaimKey = "TimedRewards.NextClaimTime";
-  static constexpr const char* kClaimCountKey = "TimedRewards.ClaimCount";
+  // std::string, not char pointers: the keys are read every frame and must not allocate.
+  static inline const std::string kNextClaimKey = "TimedRewards.NextClaimTime";
+  static inline const std::string kClaimCountKey = "TimedRewards.ClaimCount";
   static constexpr int64_t kEpoch = 1577836800;  // 2020-01-01T00:00:00Z in Unix seconds
 
   TimedRewards();

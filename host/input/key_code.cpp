@@ -36,3 +36,12 @@ std::string_view KeyCodeName(KeyCode key) {
 }
 
 }  // namespace host
+
+const std::vector<std::pair<std::string, int>>* host::EnumNames<host::KeyCode>::Get() {
+  static const std::vector<std::pair<std::string, int>> names = [] {
+    std::vector<std::pair<std::string, int>> out;
+    for (int i = 0; i < kKeyCodeCount; ++i) out.emplace_back(std::string(kNames[static_cast<size_t>(i)]), i);
+    return out;
+  }();
+  return &names;
+}

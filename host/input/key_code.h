@@ -2,7 +2,12 @@
 // KeyCode: the keyboard keys and pointer buttons the game reads, by their engine names.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/core/field_codec.h"
 
 namespace host {
 
@@ -25,3 +30,9 @@ std::optional<KeyCode> KeyCodeFromName(std::string_view name);
 std::string_view KeyCodeName(KeyCode key);
 
 }  // namespace host
+
+// Scenes author keys by name ("F12", "LeftControl").
+template <>
+struct host::EnumNames<host::KeyCode> {
+  static const std::vector<std::pair<std::string, int>>* Get();
+};

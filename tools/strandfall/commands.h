@@ -23,6 +23,10 @@ struct PlayRequest {
   CommonOptions common;
   std::string scene;  // empty: build index 0
   RunLength length;
+  // The window (desktop runtime only).
+  std::string size;        // "WxH" pixels; empty: 1280x720
+  bool fullscreen = false;
+  std::string screenshot;  // PNG file written after the frames, then exit
 };
 using PlayRunner = int (*)(const PlayRequest&);
 PlayRunner& DesktopPlayRunner();

@@ -5,6 +5,11 @@
 
 #include "commands.h"
 
+#ifdef STRANDFALL_HAS_DESKTOP
+#include "desktop/desktop_play.h"
+#include "game/register_types.h"
+#endif
+
 namespace {
 
 void AddCommon(CLI::App& app, strandfall::CommonOptions& o) {
@@ -38,6 +43,11 @@ int main(int argc, char** argv) {
   auto* playCmd = app.add_subcommand("play", "Play the game (headless until the desktop runtime is built)");
   playCmd->add_option("scene", play.scene, "Scene name, build index or .yaml file (default: build index 0)");
   AddLength(*playCmd, play.length);
+  std::string playSceneOption;
+  playCmd->add_option("--scene", playSceneOption, "Scene name, build index or .yaml file (same as the argument)");
+  playCmd->add_option("--size", play.size, "Window size WxH in pixels (default 1280x720)");
+  playCmd->add_flag("--fullscreen", play.fullscreen, "Start in fullscreen (F11 toggles)");
+  playCmd->add_option("--screenshot", play.screenshot, "Render the frames (--frames, default 60), write this PNG and exit");
 
   std::string simScene;
   strandfall::RunLength simLength;
@@ -76,5 +86,26 @@ int main(int argc, char** argv) {
   if (*validate) return strandfall::RunValidate(common, validatePaths);
   if (*prefs) return strandfall::RunPrefs(common, prefsAction, prefsArgs);
   play.common = common;
+  if (!playSceneOption.empty()) play.scene = playSceneOption;
+#ifdef STRANDFALL_HAS_DESKTOP
+  strandfall::DesktopPlayRunner() = [](const strandfall::PlayRequest& r) {
+    desktop::PlayOptions o;
+    if (!r.size.empty() && !desktop::ParseSize(r.size, o.width, o.height)) {
+      std::fprintf(stderr, "strandfall play: --size '%s' is not WIDTHxHEIGHT (e.g. 1280x720)\n", r.size.c_str());
+      return 1;
+    }
+    o.scene = r.scene;
+    o.fullscreen = r.fullscreen;
+    o.screenshot = r.screenshot;
+    o.frames = r.length.frames;
+    o.seconds = r.length.seconds;
+    o.dataDir = r.common.dataDir;
+    o.assets = r.common.assets;
+    o.seed = r.common.seed;
+    o.dt = r.common.dt;
+    o.ads = r.common.ads;
+    return desktop::Play(o, &RegisterGameTypes);
+  };
+#endif
   return strandfall::RunPlay(play);  // the default command
 }

@@ -72,6 +72,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, MissionManagerSpawns,
                                            BankCase{"Negative", -1, true}),
                          [](const auto& info) { return info.param.name; });
 
+TEST(MissionManager, ASpawnPointInsideThePlayerCarriesTheChosenCharacterWithIt) {
+  SpawnWorld w;
+  w.AddBank({"Ranger", "Medic"});
+  host::PlayerPrefs::SetInt("SelectedPlayerCarIndex", 1);
+  host::GameObject& rig = w.world.Create("P1");
+  rig.transform().SetPosition({10, 0, 0});
+  rig.transform().SetLocalEulerAngles({0, 90, 0});
+  host::GameObject& slot = w.world.Create("CharacterSlot", &rig);
+  slot.transform().SetLocalPosition({0, -1, 0});
+  MissionManager& m = w.AddMission();
+  m.spawnLocation = slot.transform();
+  w.world.Step();
+  ASSERT_TRUE(m.player);
+  EXPECT_EQ(m.player->transform().parent(), &rig.transform());
+  EXPECT_EQ(m.player->transform().position(), host::Vector3(10, -1, 0));
+  rig.transform().SetPosition({20, 0, 5});  // the player walks; the look goes with it
+  EXPECT_EQ(m.player->transform().position(), host::Vector3(20, -1, 5));
+  EXPECT_EQ(m.player->transform().forward(), rig.transform().forward());
+}
+
 TEST(PlayerBank, MissingAssetIsReportedAndRetriedOnTheNextRequest) {
   SpawnWorld w;
   host::AssetDatabase::Get().SetRoot("/nonexistent-strandfall-assets");

@@ -334,3 +334,11 @@ TEST(AvatarSelection, WithoutAnAdManagerTheVideoButtonReports) {
   sc.s->WatchUnlockVideoAd();
   EXPECT_TRUE(sc.world.log().Contains(host::LogLevel::Error, "no ad manager to show the unlock video"));
 }
+
+TEST(AvatarSelection, ACopyOfAShownScreenSubscribesOnItsOwn) {
+  Screen sc;
+  sc.Open();
+  host::Instantiate(sc.s->gameObject());
+  sc.world.Step();
+  EXPECT_EQ(AdsManager::RewardUnlock.count(), 2u);
+}

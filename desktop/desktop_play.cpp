@@ -1,0 +1,156 @@
+#include "desktop/desktop_play.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "desktop/desktop_runtime.h"
+#include "host/ads/ad_network.h"
+#include "host/app/application.h"
+#include "host/core/log.h"
+#include "host/engine.h"
+#include "host/prefs/data_dir.h"
+#include "host/scene/asset_database.h"
+#include "host/scene/scene_service.h"
+#include "host/services.h"
+
+namespace desktop {
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  const std::string a = text.substr(0, x), b = text.substr(x + 1);
+  if (a.find_first_not_of("0123456789") != std::string::npos || b.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  if (a.size() > 5 || b.size() > 5) return false;
+  const int w = std::stoi(a), h = std::stoi(b);
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+namespace {
+
+bool StartScene(host::Engine& engine, const std::string& scene) {
+  auto& scenes = engine.Get<host::SceneService>();
+  bool requested = false;
+  std::string name = scene;
+  const bool isIndex = !scene.empty() && scene.size() < 6 && scene.find_first_not_of("0123456789") == std::string::npos;
+  if (scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".yaml") == 0) {
+    requested = scenes.LoadSceneFile(scene);
+    name = std::filesystem::path(scene).stem().string();
+  } else if (isIndex) {
+    const int index = std::stoi(scene);
+    requested = scenes.LoadScene(index);
+    if (const std::string* n = scenes.buildList().NameAt(index)) name = *n;
+  } else {
+    requested = scenes.LoadScene(scene);
+  }
+  if (requested) engine.Frame();
+  host::Scene* now = engine.activeScene();
+  if (!requested || !now || now->name() != name) {
+    std::fprintf(stderr, "strandfall play: scene '%s' did not load (see the log above)\n", scene.c_str());
+    return false;
+  }
+  return true;
+}
+
+void NoDisplay(const std::string& why) {
+  std::fprintf(stderr,
+               "strandfall play: cannot open the game window: %s\n"
+               "  To run a scene without a window use `strandfall sim SCENE`;\n"
+               "  to play or take screenshots without a screen, start it under a virtual display:\n"
+               "  `xvfb-run -a strandfall play ...`\n",
+               why.c_str());
+}
+
+}  // namespace
+
+int Play(const PlayOptions& o, void (*registerTypes)()) {
+  // Without a display there is no point loading anything: say so first.
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver)) {
+    NoDisplay("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+    return 2;
+  }
+  const bool screenshot = !o.screenshot.empty();
+  auto console = std::make_shared<host::ConsoleSink>();
+  host::Log::ClearSinks();
+  host::Log::AddSink(console);
+  int status = 0;
+  {
+    host::EngineOptions eo;
+    // Screenshots are of a known moment: frames on the virtual clock. Play runs in real time.
+    eo.virtualClock = screenshot;
+    eo.frameSeconds = o.dt > 0 ? o.dt : 1.0 / 60.0;
+    eo.seed = o.seed;
+    host::Engine engine(eo);
+    if (registerTypes) registerTypes();
+    const std::string dataDir = o.dataDir.empty() ? host::DefaultDataDir() : o.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    host::ServiceOptions so;
+    so.headless = false;
+    so.dataDir = dataDir.c_str();
+    host::InstallServices(engine, so);
+    if (!o.assets.empty())
+      if (auto* db = engine.Find<host::AssetDatabase>()) db->SetRoot(o.assets);
+    for (const std::string& setting : o.ads) {
+      std::string error;
+      if (!host::ads::ApplyNetworkOption(setting, error)) {
+        std::fprintf(stderr, "strandfall play: --ads '%s': %s\n", setting.c_str(), error.c_str());
+        status = 1;
+      }
+    }
+    DesktopRuntime runtime;
+    RuntimeOptions ro;
+    ro.window.width = o.width;
+    ro.window.height = o.height;
+    ro.window.fullscreen = o.fullscreen;
+    ro.window.vsync = o.vsync && !screenshot;
+    ro.frameCap = o.frameCap;
+    ro.pauseOnFocusLoss = !screenshot;  // a virtual display may never give the window focus
+    std::string error;
+    if (status == 0 && !runtime.Open(engine, ro, error)) {
+      if (error.rfind("no display", 0) == 0)
+        NoDisplay(error);
+      else
+        std::fprintf(stderr, "strandfall play: %s\n", error.c_str());
+      status = 2;
+    }
+    if (status == 0 && !StartScene(engine, o.scene.empty() ? "0" : o.scene)) status = 1;
+    if (status == 0) {
+      const int frames = o.frames >= 0 ? o.frames : (screenshot ? 60 : -1);
+      const auto start = std::chrono::steady_clock::now();
+      Image picture;
+      for (int i = 1;; ++i) {
+        const bool last = frames >= 0 && i >= frames;
+        const bool more = runtime.Step(last && screenshot ? &picture : nullptr);
+        if (!more || last) break;
+        if (o.seconds >= 0 &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= o.seconds)
+          break;
+      }
+      if (screenshot) {
+        if (picture.width == 0) picture = runtime.Capture();
+        if (!WritePng(o.screenshot, picture, error)) {
+          std::fprintf(stderr, "strandfall play: %s\n", error.c_str());
+          status = 1;
+        } else {
+          std::printf("strandfall play: wrote %s (%dx%d, %llu frames)\n", o.screenshot.c_str(), picture.width,
+                      picture.height, static_cast<unsigned long long>(engine.clock().frameCount()));
+        }
+      }
+    }
+  }
+  host::Log::RemoveSink(console);
+  return status;
+}
+
+}  // namespace desktop

@@ -1,0 +1,34 @@
+#pragma once
+// `strandfall play` on the desktop: an engine on the real clock (or the virtual one for
+// screenshots) with the desktop services (OpenAL audio), the window, and the scene.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct PlayOptions {
+  std::string scene;        // build name, build index or .yaml file; empty: build index 0
+  int width = 1280, height = 720;  // window size, pixels
+  bool fullscreen = false;
+  bool vsync = true;
+  int frameCap = 0;         // frames per second at most; 0: none
+  std::string screenshot;   // PNG written after `frames` frames, then exit
+  int frames = -1;          // < 0: until the window closes (screenshots: 60)
+  double seconds = -1;      // real seconds to run; < 0: not given
+  // The engine, as the command line's common options set it.
+  std::string dataDir;      // empty: the player's own folder
+  std::string assets;       // empty: the default assets folder
+  uint64_t seed = 1;
+  double dt = 1.0 / 60.0;   // virtual clock step for screenshots
+  std::vector<std::string> ads;
+};
+
+// "1280x720" -> width, height (each 1..16384); false on anything else.
+bool ParseSize(const std::string& text, int& width, int& height);
+
+// Runs the game; returns the exit status. `registerTypes` registers the game's behaviour
+// types (the desktop library does not link the game itself).
+int Play(const PlayOptions& options, void (*registerTypes)());
+
+}  // namespace desktop
