@@ -30,7 +30,9 @@ bench: deps
 	build/release/bin/strandfall_bench --benchmark_counters_tabular=true
 
 # The whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded
-# tests under ThreadSanitizer.
+# tests under ThreadSanitizer. Sanitizer builds keep line tables only (-g1: reports still give
+# file:line) and leave out the desktop runtime, which the ci build compiles and tests; the
+# ThreadSanitizer build compiles only the test folders with tests named for threads.
 test-sanitize: deps
 	cmake --preset asan >/dev/null
 	cmake --build build/asan -j $(JOBS)

@@ -56,7 +56,10 @@ def mr(mesh, mat_): return {'MeshRenderer': {'mesh': mesh, 'materials': Flow([ma
 # ---- The player ----
 prefab('Player', '''# The player: a capsule moved by the character mover from the movement axes, a gun firing from
 # "BulletSpawnPos" while Left Ctrl is held, a health record that crawlers and enemy shots lower,
-# and a camera behind it that the horizontal mouse axis swings round. Scenes set BloodSplash.''',
+# and a camera behind it that the horizontal mouse axis swings round. Scenes set BloodSplash.
+# It has no body mesh of its own: the character look (a Character* prefab, without colliders)
+# is created in "CharacterSlot" by the scene's mission manager, or placed there by the scene.
+# The origin is the middle of the 2-unit capsule, and so is the looks' origin.''',
   obj('Player', tag='Player', comps=[
       {'CharacterController': {'center': Flow([0, 0, 0]), 'radius': 0.4, 'height': 2, 'stepOffset': 0.3}},
       {'PlayerMotor': {'speed': 6}},
@@ -69,8 +72,7 @@ prefab('Player', '''# The player: a capsule moved by the character mover from th
       {'IKControl': {'animator': 'Player', 'ikActive': True, 'rightHandObj': 'Player/BulletSpawnPos',
                      'lookObj': 'Player/LookTarget'}},
   ], children=[
-      obj('Body', [mr('Capsule', 'PlayerSuit')]),
-      obj('Visor', [mr('Cube', 'Visor')], position=[0, 0.55, 0.32], scale=[0.6, 0.22, 0.2]),
+      obj('CharacterSlot'),
       obj('Gun', [mr('Cube', 'DarkMetal')], position=[0.35, 0.2, 0.55], scale=[0.12, 0.14, 0.7]),
       obj('BulletSpawnPos', position=[0.35, 0.2, 1.0]),
       obj('LookTarget', position=[0, 0.6, 6]),
@@ -275,7 +277,8 @@ LOOKS = [('CharacterRanger', 'PlayerSuit', [1, 1, 1]), ('CharacterScout', 'Playe
          ('CharacterMedic', 'FirstAid', [1, 1, 1]), ('CharacterHeavy', 'EnemyUniform', [1.2, 1.05, 1.2])]
 for name, m, sc in LOOKS:
     prefab(name, '''# A character's look (body, visor, animator) as the character bank lists it; the mission manager
-# creates the chosen one at its spawn point.''',
+# creates the chosen one at its spawn point (the player's "CharacterSlot"). Only meshes: a look
+# has no collider, so it never pushes against the player's own character controller.''',
       obj(name, [{'Animator': {'runtimeAnimatorController': 'player'}}], scale=sc, children=[
           obj('Body', [mr('Capsule', m)], position=[0, 0, 0]),
           obj('Visor', [mr('Cube', 'Visor')], position=[0, 0.55, 0.32], scale=[0.6, 0.22, 0.2])]))

@@ -105,12 +105,16 @@ def enemy(path, name, n, k, pos, standing, rot=0):
          'gunfireSound': 'gunfire', 'enemyAlertSound': 'alert', 'enemyDeathSound': 'death',
          'drawRays': False, 'drawVisionCone': False, 'drawHearingRadius': False}
     span = 6 + min(n, 6)
-    return inst('ArmedEnemy', name, position=pos, rotation=[0, rot, 0], overrides=[
+    # The facing goes on the body, never on the root: the sight cone turns with the root on top of
+    # the body, so a root turned 180 degrees would make a guard watch the wall behind him.
+    body = [{'AudioSource': {'clip': 'alert', 'volume': 0.8}}]
+    if rot: body.insert(0, {'Transform': {'localEulerAngles': V(0, rot, 0)}})
+    return inst('ArmedEnemy', name, position=pos, overrides=[
         {'components': [{'AIData': d}]},
         {'object': 'waypoint0', 'components': [{'Transform': {'localPosition': V(span, 0, 0)}}]},
         {'object': 'waypoint1', 'components': [{'Transform': {'localPosition': V(-span, 0, 0)}}]},
-        {'object': 'Body', 'components': [{'MeshRenderer': {'materials': Flow(['EnemyUniform'])}},
-                                           {'AudioSource': {'clip': 'alert', 'volume': 0.8}}]}])
+        {'object': 'Body', 'components': body},
+        {'object': 'Body/Model', 'components': [{'MeshRenderer': {'materials': Flow(['EnemyUniform'])}}]}])
 
 def level(scene, i, n, zs, extra_lamps):
     ox = i * SPACING
@@ -142,8 +146,8 @@ def level(scene, i, n, zs, extra_lamps):
             {'DinoPatrol': {'attackMode': True, 'attackAfter': 2, 'AnimationState': 'State', 'attackDistance': 1.0,
                             'attackRadius': round(8 + 0.5 * n, 1), 'player': 'P1',
                             'points': [L + '/' + route + '/P%d' % j for j in range(4)]}},
-            {'NavMeshAgent': {'speed': round(2.5 + 0.15 * n, 2)}},
-            {'MeshRenderer': {'materials': Flow(['CrawlerSkin'])}}]}]))
+            {'NavMeshAgent': {'speed': round(2.5 + 0.15 * n, 2)}}]},
+            {'object': 'Model', 'components': [{'MeshRenderer': {'materials': Flow(['CrawlerSkin'])}}]}]))
     # Lamps.
     for k in range(extra_lamps):
         z = -36 + k * (72 / max(1, extra_lamps - 1))
@@ -164,14 +168,10 @@ def level(scene, i, n, zs, extra_lamps):
 def special(scene, i, n, L, ox, zs):
     out = []
     if n == 0:
-        cs = L + '/CrashCutScene'
-        out.append(obj('Mission', [{'MissionManager': {'spawnLocation': L + '/CrashSite/SurvivorSpot',
-                                                        'crashAnimation': cs, 'crashedHeli': L + '/CrashSite/CrashedHeli',
-                                                        'firstAidBox': L + '/CrashSite/FirstAidBox'}}]))
         # The cut scene: the helicopter spins down in front of its own camera, with the crash sound;
-        # it hides itself after 4 s and the mission manager then shows the playable wreck.
+        # it hides itself after 4 s and the scene's mission manager then shows the playable wreck.
         out.append(obj('CrashCutScene', [{'SetFalseMe': {'time': 4}},
-                                          {'EventScript': {'OnDisableEvent': [hook(L + '/Mission', 'OnLevel_1_GamePlay', 'MissionManager')]}}],
+                                          {'EventScript': {'OnDisableEvent': [hook('Mission', 'OnLevel_1_GamePlay', 'MissionManager')]}}],
                        children=[
             obj('CutCamera', [{'Camera': {'fieldOfView': 50, 'depth': 5, 'farClipPlane': 300}}],
                 position=[ox - 14, 6, -30], rotation=[12, 60, 0]),
@@ -180,7 +180,6 @@ def special(scene, i, n, L, ox, zs):
             obj('CrashSound', [{'AudioSource': {'clip': 'crash', 'playOnAwake': True, 'volume': 1}}]),
         ]))
         out.append(obj('CrashSite', position=[ox - 6, 0, -28], children=[
-            obj('SurvivorSpot', position=[3, 1, 2], rotation=[0, 90, 0]),
             inst('Helicopter', 'CrashedHeli', active=False, rotation=[0, 0, 18], overrides=[
                 {'object': 'Rotor', 'components': [{'ObjectRotator': {'rotationPerSecond': Flow([0, 15, 0])}}]}]),
             obj('FirstAidBox', [{'MeshRenderer': {'mesh': 'Cube', 'materials': Flow(['FirstAid'])}}], active=False,
@@ -252,8 +251,8 @@ def special(scene, i, n, L, ox, zs):
         out.append(inst('Vehicle', 'Vehicle', position=[ox - 10, 0, round(zs[-1] + 7, 2)], rotation=[0, 70, 0]))
     if n in (13, 14):
         out.append(inst('EnemyFollow', 'Hunter', position=[ox - 15, 0, -10], overrides=[{'components': [
-            {'enemyfollow': {'isActive': False}}, {'MeshRenderer': {'materials': Flow(['CrawlerSkin'])}},
-            {'NavMeshAgent': {'speed': 3.2 + 0.4 * (n - 13)}}]}]))
+            {'enemyfollow': {'isActive': False}}, {'NavMeshAgent': {'speed': 3.2 + 0.4 * (n - 13)}}]},
+            {'object': 'Model', 'components': [{'MeshRenderer': {'materials': Flow(['CrawlerSkin'])}}]}]))
     return out
 
 MOOD = {1: dict(ambient=[0.55, 0.58, 0.62, 1], fog=False, fogc=[0.7, 0.75, 0.8, 1], dens=0.004, sun=1.1, sky='SkyDay'),
@@ -292,10 +291,19 @@ def scene(name, first, count, mood, moodname, title):
         obj('Sun', [{'Light': {'type': 'Directional', 'color': Flow([1, 0.96, 0.88, 1]) if mood < 3 else Flow([0.6, 0.65, 0.9, 1]),
                                'intensity': m['sun'], 'shadows': True}}], rotation=[50, -30, 0]),
         rain]))
-    for pname, mat in (('P1', None), ('P2', 'PlayerSuitAlt')):
+    # P1 wears the look chosen on the character screen: the mission manager creates it in
+    # P1/CharacterSlot. P2 (brought in by "SwitchPlayer") keeps a fixed look of its own.
+    for pname, look in (('P1', None), ('P2', 'CharacterScout')):
         ov = [{'components': [{'PlayerControls': {'BloodSplash': ref('GameplayCanvas/Blood', 'Image')}}]}]
-        if mat: ov.append({'object': 'Body', 'components': [{'MeshRenderer': {'materials': Flow([mat])}}]})
-        objs.append(inst('Player', pname, active=False, position=[0, 1, -40], overrides=ov))
+        objs.append(inst('Player', pname, active=False, position=[0, 1, -40], overrides=ov,
+                         children=[inst(look, look)] if look else None))
+    mission = {'spawnLocation': 'P1/CharacterSlot'}
+    if name == 'Gameplay_1':
+        # The first level's crash: the cut scene, then the wreck and the first-aid box.
+        crash = 'Levels/Level0/'
+        mission.update({'crashAnimation': crash + 'CrashCutScene', 'crashedHeli': crash + 'CrashSite/CrashedHeli',
+                        'firstAidBox': crash + 'CrashSite/FirstAidBox'})
+    objs.append(obj('Mission', [{'MissionManager': mission}]))
     objs.append(inst('GameplayHUD', 'GameplayCanvas', overrides=[
         {'object': 'HintBtn', 'components': [{'Button': {'onClick': [hook('HintScreen', 'SetActive', arg=True)]}}]},
         {'object': 'LevelTitle', 'components': [{'Text': {'text': title}}]}]))

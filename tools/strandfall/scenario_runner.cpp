@@ -419,7 +419,9 @@ class Player {
       Fail("the label " + path + " reads \"" + got.scalar() + "\", expected \"" + wantText + "\"",
            "\"" + wantText + "\"", "\"" + got.scalar() + "\"");
   }
-  size_t CountLog(const host::DataNode& a, std::string& fragment, std::string& levelName) {
+  // Counts the log lines of the level (if given) holding the fragment; `first` gets the first.
+  size_t CountLog(const host::DataNode& a, std::string& fragment, std::string& levelName,
+                  std::string* first = nullptr) {
     std::optional<host::LogLevel> level;
     if (a.IsScalar()) {
       fragment = a.scalar();
@@ -435,7 +437,10 @@ class Player {
     }
     size_t n = 0;
     for (const host::LogLine& line : session_.log().Lines())
-      if ((!level || line.level == *level) && line.text.find(fragment) != std::string::npos) ++n;
+      if ((!level || line.level == *level) && line.text.find(fragment) != std::string::npos) {
+        if (n == 0 && first) *first = line.text;
+        ++n;
+      }
     return n;
   }
   void ExpectLog(const host::DataNode& a) {
@@ -451,17 +456,10 @@ class Player {
     if (want < 0 && n == 0) Fail("no " + what, what, "none");
   }
   void ExpectNoLog(const host::DataNode& a) {
-    std::string fragment, level;
-    size_t n = CountLog(a, fragment, level);
-    if (n > 0) {
-      std::string first;
-      for (const host::LogLine& line : session_.log().Lines())
-        if (line.text.find(fragment) != std::string::npos) {
-          first = line.text;
-          break;
-        }
-      Fail("a log line has \"" + fragment + "\": " + first, "no log line with \"" + fragment + "\"", first);
-    }
+    std::string fragment, level, first;
+    size_t n = CountLog(a, fragment, level, &first);
+    const std::string what = (level.empty() ? "" : level + " ") + "log line with \"" + fragment + "\"";
+    if (n > 0) Fail("found " + std::to_string(n) + " " + what + ", the first: " + first, "no " + what, first);
   }
 
   Session& session_;
