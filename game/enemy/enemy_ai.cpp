@@ -17,6 +17,8 @@ const std::string kPlayer = "Player";
 const std::string kPlayerLookAt = "playerLookAt";
 const std::string kEnemyRadar = "EnemyRadar";
 const std::string kPlayerTakeDamage = "PlayerTakeDamage";
+// Below this (degrees) a root counts as unturned: rounding of authored angles stays quiet.
+constexpr float kRootTurnTolerance = 0.5f;
 
 host::Transform* FindDirectChild(const host::Transform& parent, const std::string& name) {
   for (host::Transform* child : parent.children())
@@ -136,6 +138,15 @@ void EnemyAI::Start() {
 
   defaultPos = positionToInvestigate = transform().position();
   isWaiting = false;
+
+  // The sight object takes the root's world turn as its turn relative to the body, which has
+  // turned with the root already: a turned root turns the cone twice (a guard turned round
+  // would watch the wall behind him). Facing belongs on the body; say so where it is authored.
+  const host::Quaternion rootTurn = transform().parent()->rotation();
+  if (host::Quaternion::Angle(rootTurn, host::Quaternion::identity()) > kRootTurnTolerance)
+    host::Debug::LogWarning("EnemyAI on " + transform().path() + ": the enemy root is turned (" +
+                            host::ToString(rootTurn.eulerAngles()) +
+                            " degrees), so the view cone is turned twice; turn the body instead");
 
   distanceToAttackFrom = host::Random::Range(minAttackDistance, maxAttackDistance);
 

@@ -32,6 +32,10 @@ void MissionManager::Start() {
                           " of \"PlayerBank\" has no playerObject template");
     return;
   }
+  if (!spawnLocation) {
+    host::Debug::LogError(transform().path() + ": MissionManager: no spawnLocation set; no player created");
+    return;
+  }
   // Made beside its spawn point (same parent), so the point's local angles mean the same for it
   // and a spawn point inside the player object carries the chosen character with that player.
   host::GameObject& created = host::Instantiate(*chosen.playerObject, spawnLocation->parent());

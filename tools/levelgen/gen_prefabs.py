@@ -6,6 +6,7 @@
 # PlayerBullet) and the menu prefabs (ui_*) are written by hand and not touched here.
 import os
 import sys
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import *
 M = ROOT + '/materials/'

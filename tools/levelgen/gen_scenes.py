@@ -4,6 +4,7 @@
 import os
 import sys
 import random
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import *
 S = ROOT + '/scenes/'

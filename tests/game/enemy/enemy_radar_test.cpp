@@ -63,6 +63,38 @@ INSTANTIATE_TEST_SUITE_P(
                       ConeCase{"BeyondTheSightDistance", 90, {0, 0, 12.6f}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The cone takes the root's world turn relative to the body, which turns with the root too.
+// A guard is faced by turning the body; a turned root looks the other way and is reported.
+struct FacingCase {
+  const char* name;
+  float rootYaw, bodyYaw;  // degrees; either way the body faces -Z
+  float playerZ;           // from the eye: -8 in front of the body, +8 behind it
+  bool seen, warned;
+};
+
+class Facing : public ::testing::TestWithParam<FacingCase> {};
+
+TEST_P(Facing, TheConeFollowsTheBodyOnlyUnderAnUnturnedRoot) {
+  EnemyScene s;
+  s.Bake();
+  auto& player = s.Player({20, kEyeHeight, 0});  // out of sight while the enemy settles
+  Enemy e = s.MakeEnemy({0, 0, 0}, GetParam().bodyYaw);
+  e.root->transform().SetEulerAngles({0, GetParam().rootYaw, 0});
+  s.Step();
+  ASSERT_LT(host::Vector3::Distance(e.body->transform().forward(), {0, 0, -1}), 1e-3f);
+  player.transform().SetPosition(e.radar()->transform().position() + host::Vector3(0, 0, GetParam().playerZ));
+  s.Step();
+  EXPECT_EQ(Seen(e, player), GetParam().seen);
+  EXPECT_EQ(s.world().log().Contains(host::LogLevel::Warning, "the enemy root is turned"), GetParam().warned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Facing,
+                         ::testing::Values(FacingCase{"BodyTurnedSeesAhead", 0, 180, -8, true, false},
+                                           FacingCase{"BodyTurnedNotBehind", 0, 180, 8, false, false},
+                                           FacingCase{"RootTurnedNotAhead", 180, 0, -8, false, true},
+                                           FacingCase{"RootTurnedLooksBehind", 180, 0, 8, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ViewCone, AWiderAngleFromTheRecordTakesEffectNextFrame) {
   EnemyScene s;
   s.Bake();
