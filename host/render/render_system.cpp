@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "host/core/ref_list.h"
 #include "host/render/camera.h"
 #include "host/render/light.h"
 #include "host/render/mesh_renderer.h"
@@ -151,19 +152,6 @@ void RenderSystem::InstallLoaders(AssetDatabase& assets) {
 // ---- registries ------------------------------------------------------------------------------
 
 namespace {
-
-template <class T>
-void AddOnce(std::vector<Ref<T>>& list, T& item) {
-  std::erase_if(list, [](const Ref<T>& r) { return !r; });
-  for (auto& r : list)
-    if (r.get() == &item) return;
-  list.emplace_back(&item);
-}
-
-template <class T>
-void RemoveItem(std::vector<Ref<T>>& list, T& item) {
-  std::erase_if(list, [&](const Ref<T>& r) { return !r || r.get() == &item; });
-}
 
 template <class T>
 std::vector<T*> Live(const std::vector<Ref<T>>& list) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/core/ref_list.h"
 #include "host/input/input_system.h"
 #include "host/ui/button.h"
 #include "host/ui/canvas.h"
@@ -24,19 +25,6 @@ UISystem* UISystem::Find() {
 }
 
 namespace {
-
-template <class T>
-void AddOnce(std::vector<Ref<T>>& list, T& item) {
-  std::erase_if(list, [](const Ref<T>& r) { return !r; });
-  for (auto& r : list)
-    if (r.get() == &item) return;
-  list.emplace_back(&item);
-}
-
-template <class T>
-void RemoveItem(std::vector<Ref<T>>& list, T& item) {
-  std::erase_if(list, [&](const Ref<T>& r) { return !r || r.get() == &item; });
-}
 
 // Where an object sits in the loaded scenes: scene, then root, then sibling indices.
 std::vector<int> HierarchyKey(const GameObject& go) {
