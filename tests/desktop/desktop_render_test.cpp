@@ -271,9 +271,10 @@ TEST(DesktopMeshes, PrimitivesHaveOutwardNormalsAndEngineSizes) {
       const float len = std::sqrt(v.normal[0] * v.normal[0] + v.normal[1] * v.normal[1] + v.normal[2] * v.normal[2]);
       EXPECT_NEAR(len, 1.0f, 1e-3f) << c.mesh;
       // Closed shapes: normals point away from the centre.
-      if (std::string(c.mesh) != "Plane" && std::string(c.mesh) != "Quad")
+      if (std::string(c.mesh) != "Plane" && std::string(c.mesh) != "Quad") {
         EXPECT_GE(v.position[0] * v.normal[0] + v.position[1] * v.normal[1] + v.position[2] * v.normal[2], -1e-4f)
             << c.mesh;
+      }
     }
     EXPECT_NEAR(maxX, c.extentX, 1e-3f) << c.mesh;
     EXPECT_NEAR(maxY, c.extentY, 1e-3f) << c.mesh;
@@ -292,8 +293,10 @@ TEST(DesktopPlay, SizeOption) {
                         Case{"99999999999x1", false, 0, 0}, Case{"-5x10", false, 0, 0}, Case{"", false, 0, 0}}) {
     int w = 0, h = 0;
     EXPECT_EQ(desktop::ParseSize(c.text, w, h), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(w, c.w) << c.text;
-    if (c.ok) EXPECT_EQ(h, c.h) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(w, c.w) << c.text;
+      EXPECT_EQ(h, c.h) << c.text;
+    }
   }
 }
 

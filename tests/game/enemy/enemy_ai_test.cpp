@@ -278,6 +278,8 @@ TEST(EnemyController, ThePlayersDeathSendsEveryEnemyBackToPatrolBlindForTenSecon
   s.Step();
   EXPECT_EQ(PlayerHealthManager::currentPlayerHealth, 100.0f) << "the first enemy to look restores the value";
   EXPECT_FALSE(first.ai->playerDetected);
+  // The second enemy may not learn of the death at all: the first reset the shared value first.
+  (void)second;
   EXPECT_TRUE(first.ai->enemyRetreating);
   EXPECT_FALSE(first.sight()->activeSelf());
   (void)player;

@@ -188,8 +188,9 @@ TEST(AudioManager, PlaysItsClipsBackToBackInOrder) {
   EXPECT_EQ(Starts(frames), (std::vector<std::string>{"clip0", "clip1", "clip2"}));
   // Each clip starts on the frame after the previous one stopped: at most one silent frame.
   for (size_t i = 2; i + 1 < frames.size(); ++i)
-    if (frames[i].empty() && !frames[i - 1].empty() && frames[i - 1] != "clip2")
+    if (frames[i].empty() && !frames[i - 1].empty() && frames[i - 1] != "clip2") {
       EXPECT_FALSE(frames[i + 1].empty()) << "gap after frame " << i;
+    }
   EXPECT_EQ(j.source->clip->name(), "clip2");  // left with the last clip
 }
 
