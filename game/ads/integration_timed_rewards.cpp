@@ -64,7 +64,10 @@ void IntegrationTimedRewards::OnDoubleReward() {
   awaitingDouble_ = false;
   int before = claimedAmount_;
   claimedAmount_ = ProgressKeys::SaturatingAdd(claimedAmount_, claimedAmount_);
-  host::rewards::TimedRewards::instance().panel().message = "You got double " + std::to_string(claimedAmount_) + "!";
+  auto& panel = host::rewards::TimedRewards::instance().panel();
+  panel.message = "You got double " + std::to_string(claimedAmount_) + "!";
+  // One double per claim: without this the same claim could be doubled again and again.
+  panel.doubleButtonInteractable = false;
   ProgressKeys::AddCurrency(before);
 }
 

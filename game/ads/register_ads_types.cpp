@@ -2,8 +2,10 @@
 
 #include "game/ads/ads_call_mediation.h"
 #include "game/ads/ads_manager.h"
+#include "game/ads/daily_reward_panel.h"
 #include "game/ads/integration_daily_rewards.h"
 #include "game/ads/integration_timed_rewards.h"
+#include "game/ads/timed_reward_panel.h"
 #include "host/core/type_registry.h"
 
 void RegisterAdsTypes() {
@@ -12,4 +14,6 @@ void RegisterAdsTypes() {
   r.Register<AdsCallMediation>("AdsCallMediation");
   r.Register<IntegrationDailyRewards>("IntegrationDailyRewards");
   r.Register<IntegrationTimedRewards>("IntegrationTimedRewards");
+  r.Register<DailyRewardPanel>("DailyRewardPanel");
+  r.Register<TimedRewardPanel>("TimedRewardPanel");
 }
