@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "desktop/font.h"
+#include "desktop/rig_builder.h"
+#include "desktop/scene_effects.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/sdl_input.h"
 #include "desktop/ui_renderer.h"
@@ -173,8 +175,10 @@ void DesktopRuntime::Render() {
   host::Engine::current();  // the engine this runtime draws must be the current one
   auto* render = engine_->Find<host::RenderSystem>();
   if (render) {
-    const host::RenderFrame frame = render->BuildFrame();
-    scene_->Draw(frame, render->textures(), width_, height_, engine_->clock().frameCount());
+    host::RenderFrame frame = render->BuildFrame();
+    RigBuilder::Apply(frame);
+    const SceneEffects effects = SceneEffects::Gather(*engine_, frame);
+    scene_->Draw(frame, render->textures(), width_, height_, engine_->clock().frameCount(), &effects);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);

@@ -208,6 +208,7 @@ bool WantsBlending(const host::Material& m) {
 bool SceneRenderer::Create(bool es, std::string& error) {
   if (!lit_.Build(kLitVertex, kLitFragment, es, error)) return false;
   if (!sky_.Build(kSkyVertex, kSkyFragment, es, error)) return false;
+  if (!streaks_.Create(es, error)) return false;
   meshes_.Create();
   textures_.Create();
   glGenVertexArrays(1, &skyVao_);
@@ -215,7 +216,7 @@ bool SceneRenderer::Create(bool es, std::string& error) {
 }
 
 void SceneRenderer::Draw(const host::RenderFrame& frame, host::TextureRegistry& textures, int width, int height,
-                         uint64_t frameNumber) {
+                         uint64_t frameNumber, const SceneEffects* effects) {
   stats_ = {};
   std::map<const host::RenderTexture*, bool> liveTargets;
   bool screenCamera = false;
@@ -224,13 +225,13 @@ void SceneRenderer::Draw(const host::RenderFrame& frame, host::TextureRegistry& 
       liveTargets[c.target] = true;
       GpuTarget& t = textures_.Target(*c.target);
       glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-      DrawCamera(c, frame, textures, t.width, t.height);
+      DrawCamera(c, frame, textures, t.width, t.height, effects);
       textures_.Publish(c.target->name(), t.color);
       c.target->renderedFrame = frameNumber;
     } else {
       screenCamera = true;
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      DrawCamera(c, frame, textures, width, height);
+      DrawCamera(c, frame, textures, width, height, effects);
     }
   }
   if (!screenCamera) {
@@ -241,14 +242,15 @@ void SceneRenderer::Draw(const host::RenderFrame& frame, host::TextureRegistry& 
     fallback.clearFlags = host::CameraClearFlags::Skybox;
     fallback.backgroundColor = {0.192f, 0.302f, 0.475f, 1};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    DrawCamera(fallback, frame, textures, width, height);
+    DrawCamera(fallback, frame, textures, width, height, effects);
   }
   textures_.ForgetTargetsExcept(liveTargets);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::RenderFrame& frame,
-                               host::TextureRegistry& textures, int width, int height) {
+                               host::TextureRegistry& textures, int width, int height,
+                               const SceneEffects* effects) {
   ++stats_.cameras;
   glViewport(0, 0, width, height);
   const float aspect = height > 0 ? static_cast<float>(width) / height : 1.0f;
@@ -446,6 +448,7 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  if (effects) stats_.drawCalls += streaks_.Draw(*effects, glm::value_ptr(viewProj), camera.position);
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);
 }

@@ -11,6 +11,7 @@
 
 #include "desktop/gl_program.h"
 #include "desktop/mesh_library.h"
+#include "desktop/streak_renderer.h"
 #include "desktop/texture_cache.h"
 
 namespace host {
@@ -32,18 +33,21 @@ class SceneRenderer {
  public:
   // Compiles the shaders and builds the meshes; false with `error` when the driver refuses.
   bool Create(bool es, std::string& error);
-  // Draws the frame into the screen (width x height pixels) and the cameras' textures.
-  void Draw(const host::RenderFrame& frame, host::TextureRegistry& textures, int width, int height, uint64_t frameNumber);
+  // Draws the frame into the screen (width x height pixels) and the cameras' textures, with
+  // the bullet streaks and rain of `effects` when given.
+  void Draw(const host::RenderFrame& frame, host::TextureRegistry& textures, int width, int height, uint64_t frameNumber,
+            const SceneEffects* effects = nullptr);
   const RenderStats& stats() const { return stats_; }
   TextureCache& textureCache() { return textures_; }
 
  private:
   void DrawCamera(const host::CameraItem& camera, const host::RenderFrame& frame, host::TextureRegistry& textures,
-                  int width, int height);
+                  int width, int height, const SceneEffects* effects);
 
   GlProgram lit_;
   GlProgram sky_;
   MeshLibrary meshes_;
+  StreakRenderer streaks_;
   TextureCache textures_;
   unsigned skyVao_ = 0;
   RenderStats stats_;

@@ -76,11 +76,13 @@ def V(*a): return Flow([round(x, 2) for x in a])
 def area(i, n, wet):
     ox = i * SPACING
     rnd = random.Random(100 + n)
-    kids = [inst('Ground', 'Ground', position=[ox, -0.5, 0],
+    # The area reaches 12 units behind the spawn (z = -40), so the camera that follows the player
+    # from 6.5 units back starts inside the walls, not above the south wall.
+    kids = [inst('Ground', 'Ground', position=[ox, -0.5, -3.5], scale=[50, 1, 97],
                  overrides=[{'components': [{'MeshRenderer': {'materials': Flow(['GroundWet' if wet else 'Ground'])}}]}] if wet else None),
-            inst('Wall', 'WallWest', position=[ox - 25, 1.5, 0], scale=[1, 3, 90]),
-            inst('Wall', 'WallEast', position=[ox + 25, 1.5, 0], scale=[1, 3, 90]),
-            inst('Wall', 'WallSouth', position=[ox, 1.5, -45], scale=[50, 3, 1]),
+            inst('Wall', 'WallWest', position=[ox - 25, 1.5, -3.5], scale=[1, 3, 97]),
+            inst('Wall', 'WallEast', position=[ox + 25, 1.5, -3.5], scale=[1, 3, 97]),
+            inst('Wall', 'WallSouth', position=[ox, 1.5, -52], scale=[50, 3, 1]),
             inst('Wall', 'WallNorth', position=[ox, 1.5, 45], scale=[50, 3, 1])]
     rows = 2 + min(n // 3, 3)
     zs = [-25 + 50 * k / (rows - 1) for k in range(rows)]
