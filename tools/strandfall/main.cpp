@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   AddCommon(app, common);
 
   strandfall::PlayRequest play;
-  auto* playCmd = app.add_subcommand("play", "Play the game (headless until the desktop runtime is built)");
+  auto* playCmd = app.add_subcommand("play", "Play the game in a window (scene index 0 unless --scene; headless where no desktop runtime is built)");
   playCmd->add_option("scene", play.scene, "Scene name, build index or .yaml file (default: build index 0)");
   AddLength(*playCmd, play.length);
   std::string playSceneOption;
