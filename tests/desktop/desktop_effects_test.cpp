@@ -9,6 +9,7 @@
 #include "desktop/desktop_runtime.h"
 #include "desktop/rig_builder.h"
 #include "desktop/scene_effects.h"
+#include "render_fixture.h"
 #include "game/register_types.h"
 #include "host/anim/animator.h"
 #include "host/anim/animator_controller.h"
@@ -26,8 +27,8 @@
 
 namespace {
 
-const std::string kAssets = std::string(STRANDFALL_TEST_DIR) + "/desktop/fixtures/assets";
-constexpr int kW = 1280, kH = 720;
+using desktop_test::kH;
+using desktop_test::kW;
 
 // The fixture camera: at (0, 1, 0) looking along +Z, 60 degrees vertical, 16:9.
 void Project(float x, float y, float z, int& px, int& py) {
@@ -91,25 +92,11 @@ TEST(DesktopRig, PartsFollowThePoseAndTheGoals) {
   EXPECT_GT(up.z, 0.6f * std::sqrt(up.x * up.x + up.y * up.y + up.z * up.z));
 }
 
-class DesktopEffects : public ::testing::Test {
+class DesktopEffects : public desktop_test::RenderFixtureTest {
  protected:
   void SetUp() override {
-    host::EngineOptions eo;
-    eo.virtualClock = true;
-    engine_ = std::make_unique<host::Engine>(eo);
-    RegisterGameTypes();
-    host::InstallServices(*engine_, host::ServiceOptions{});
-    engine_->Get<host::AssetDatabase>().SetRoot(kAssets);
-    desktop::RuntimeOptions ro;
-    ro.window.width = kW;
-    ro.window.height = kH;
-    ro.window.vsync = false;
-    ro.pauseOnFocusLoss = false;
-    std::string error;
-    ASSERT_TRUE(runtime_.Open(*engine_, ro, error)) << error;
-    ASSERT_TRUE(engine_->Get<host::SceneService>().LoadScene("RenderFixture"));
-    engine_->Frame();
-    ASSERT_NE(engine_->activeScene(), nullptr);
+    RenderFixtureTest::SetUp();
+    if (HasFatalFailure()) return;
     blue_ = std::make_unique<host::Material>(host::Shader::FindQuiet("Unlit"));
     blue_->SetColor({0, 0, 1, 1});
   }
@@ -133,19 +120,12 @@ class DesktopEffects : public ::testing::Test {
     return *animator;
   }
 
-  desktop::Image Frames(int n) {
-    desktop::Image img;
-    for (int i = 0; i < n; ++i) runtime_.Step(i == n - 1 ? &img : nullptr);
-    return img;
-  }
   static bool IsBlue(const desktop::Image& img, int x, int y) {
     uint8_t p[4];
     img.At(x, y, p);
     return p[2] > 200 && p[0] < 40 && p[1] < 40;
   }
 
-  std::unique_ptr<host::Engine> engine_;
-  desktop::DesktopRuntime runtime_;
   std::unique_ptr<host::Material> blue_;
   std::unique_ptr<host::AnimatorController> controller_;
 };

@@ -17,6 +17,7 @@
 #include "desktop/desktop_runtime.h"
 #include "desktop/font.h"
 #include "desktop/mesh_library.h"
+#include "render_fixture.h"
 #include "game/register_types.h"
 #include "host/core/game_object.h"
 #include "host/engine.h"
@@ -31,8 +32,9 @@
 
 namespace {
 
-const std::string kAssets = std::string(STRANDFALL_TEST_DIR) + "/desktop/fixtures/assets";
-constexpr int kW = 1280, kH = 720;
+using desktop_test::kAssets;
+using desktop_test::kH;
+using desktop_test::kW;
 
 struct Rgb {
   int r, g, b;
@@ -45,36 +47,8 @@ void Project(float x, float y, float z, int& px, int& py) {
   py = static_cast<int>(kH / 2 - ((y - 1) / z) / t * (kH / 2));
 }
 
-class DesktopRender : public ::testing::Test {
+class DesktopRender : public desktop_test::RenderFixtureTest {
  protected:
-  void SetUp() override {
-    host::EngineOptions eo;
-    eo.virtualClock = true;
-    engine_ = std::make_unique<host::Engine>(eo);
-    RegisterGameTypes();
-    host::InstallServices(*engine_, host::ServiceOptions{});
-    engine_->Get<host::AssetDatabase>().SetRoot(kAssets);
-    desktop::RuntimeOptions ro;
-    ro.window.width = kW;
-    ro.window.height = kH;
-    ro.window.vsync = false;
-    ro.pauseOnFocusLoss = false;
-    std::string error;
-    ASSERT_TRUE(runtime_.Open(*engine_, ro, error)) << error;
-    ASSERT_EQ(runtime_.width(), kW);
-    ASSERT_EQ(runtime_.height(), kH);
-    ASSERT_TRUE(engine_->Get<host::SceneService>().LoadScene("RenderFixture"));
-    engine_->Frame();
-    ASSERT_NE(engine_->activeScene(), nullptr);
-    ASSERT_EQ(engine_->activeScene()->name(), "RenderFixture");
-  }
-
-  desktop::Image Frames(int n) {
-    desktop::Image img;
-    for (int i = 0; i < n; ++i) runtime_.Step(i == n - 1 ? &img : nullptr);
-    return img;
-  }
-
   static Rgb At(const desktop::Image& img, int x, int y) {
     uint8_t p[4];
     img.At(x, y, p);
@@ -110,8 +84,6 @@ class DesktopRender : public ::testing::Test {
     return nullptr;
   }
 
-  std::unique_ptr<host::Engine> engine_;
-  desktop::DesktopRuntime runtime_;
 };
 
 TEST_F(DesktopRender, SkyRedCubeLampAndTablet) {
