@@ -31,6 +31,11 @@ double Now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+bool AdOnScreen() {
+  const host::ads::AdPresentation* ads = host::ads::CurrentAdPresentation();
+  return ads && ads->overlay.showing;
+}
+
 }  // namespace
 
 DesktopRuntime::DesktopRuntime() = default;
@@ -87,20 +92,46 @@ void DesktopRuntime::SyncScreenSize() {
 }
 
 void DesktopRuntime::SetPaused(bool paused) {
-  if (paused == paused_) return;
-  paused_ = paused;
-  host::AudioSystem* audio = host::AudioSystem::Find();
-  if (paused) {
+  // The desktop's own pause is a cause like any other: the window minimised or in the
+  // background (tests and the developer's own pause use it too).
+  engine_->SetAppCovered(host::AppCover::Background, paused);
+  TrackPause();
+}
+
+void DesktopRuntime::TrackPause() {
+  const bool now = engine_->applicationPaused();
+  if (now == paused_) return;
+  paused_ = now;
+  if (now) {
+    // Keys let go while the window is away never send their release: start again clean.
     if (input_) input_->ReleaseAll();
-    audioWasPaused_ = audio && audio->paused();
-    if (audio) audio->SetPaused(true);
-    host::Debug::Log("desktop: paused (the window lost focus)");
+    host::Debug::Log("desktop: paused");
   } else {
-    if (audio) audio->SetPaused(audioWasPaused_);
-    // The time away is not game time: a fresh clock starts from now.
-    if (!engine_->options().virtualClock) engine_->SetTimeSource(std::make_unique<host::SystemTimeSource>());
     host::Debug::Log("desktop: resumed");
   }
+}
+
+void DesktopRuntime::HandleLifeCycle(const SDL_Event& e) {
+  using host::AppCover;
+  switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND: engine_->SetAppCovered(AppCover::Background, true); break;
+    case SDL_APP_DIDENTERFOREGROUND: engine_->SetAppCovered(AppCover::Background, false); break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: engine_->SetAppCovered(AppCover::Background, true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: engine_->SetAppCovered(AppCover::Background, false); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          engine_->SetAppCovered(AppCover::WindowFocus, true, options_.pauseOnFocusLoss);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->SetAppCovered(AppCover::WindowFocus, false); break;
+        default: return;
+      }
+      break;
+    default: return;
+  }
+  TrackPause();
 }
 
 bool DesktopRuntime::PumpEvents() {
@@ -112,8 +143,9 @@ bool DesktopRuntime::PumpEvents() {
         quit_ = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && options_.pauseOnFocusLoss) SetPaused(true);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetPaused(false);
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERFOREGROUND:
+        HandleLifeCycle(e);
         break;
       case SDL_KEYDOWN:
         if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F1) overlay_.Toggle();
@@ -139,7 +171,9 @@ bool DesktopRuntime::PumpEvents() {
       default:
         break;
     }
-    if (input_ && !paused_) input_->Handle(e, scale, height_);
+    // Input goes on to the SDL source while paused; the input service drops it then, so a
+    // paused game (an ad on screen) never sees it.
+    if (input_) input_->Handle(e, scale, height_);
   }
   return !quit_;
 }
@@ -148,10 +182,10 @@ bool DesktopRuntime::Step(Image* capture) {
   const double start = Now();
   if (!PumpEvents()) return false;
   SyncScreenSize();
-  if (!paused_) {
-    engine_->Frame();
-    times_.engineMs = (Now() - start) * 1000.0;
-  }
+  // Paused frames run too: real time, real-time waits and a full-screen ad go on.
+  engine_->Frame();
+  TrackPause();
+  times_.engineMs = (Now() - start) * 1000.0;
   const double renderStart = Now();
   Render();
   if (capture) *capture = Capture();
@@ -162,7 +196,8 @@ bool DesktopRuntime::Step(Image* capture) {
     const double now = Now();
     if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
   }
-  if (paused_) SDL_WaitEventTimeout(nullptr, 100);  // nothing to run: don't spin
+  // Away in the background or behind another window there is little to draw: don't spin.
+  if (paused_ && !AdOnScreen()) SDL_WaitEventTimeout(nullptr, 50);
   const double end = Now();
   const double frameMs = (end - lastStep_) * 1000.0;
   times_.frameMs = times_.frameMs <= 0 ? frameMs : times_.frameMs * 0.9 + frameMs * 0.1;
@@ -191,7 +226,7 @@ void DesktopRuntime::Render() {
     ui_->DrawGui(ui->guiCommands());
   }
   if (const host::ads::AdPresentation* ads = host::ads::CurrentAdPresentation()) ui_->DrawAds(*ads);
-  if (paused_) {
+  if (paused_ && !AdOnScreen()) {
     ui_->Fill({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, {0, 0, 0, 0.45f});
     ui_->Text("Paused", {0, 0, static_cast<float>(width_), static_cast<float>(height_)}, height_ * 0.08f,
               host::TextAnchor::MiddleCenter, {1, 1, 1, 1}, false);

@@ -44,8 +44,11 @@ class ApplicationService : public Service {
   int sleepTimeout() const { return sleepTimeout_; }
   void SetSleepTimeout(int timeout) { sleepTimeout_ = timeout; }
 
-  // Reaps openers that have finished and reports the ones that failed.
+  // Reaps openers that have finished and reports the ones that failed; a full-screen ad that
+  // came on or went off this frame pauses or resumes the app from the next frame.
   void OnFrameEnd() override;
+  // Going away the store is flushed: a phone may end a paused app without another word.
+  void OnApplicationPause(bool paused) override;
 
  private:
   bool StartOpener(const std::string& url, std::string& error);

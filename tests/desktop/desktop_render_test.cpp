@@ -217,14 +217,14 @@ TEST_F(DesktopRender, KeysReachTheNamedAxes) {
   SDL_PushEvent(&up);
   Frames(2);
   EXPECT_FALSE(host::Input::GetKey(host::KeyCode::D));
-  // Focus lost lets every key go and pauses the game; frames stop until focus returns.
+  // Paused, every key goes up and game time holds while frames go on; it resumes after.
   runtime_.SetPaused(true);
-  const uint64_t frame = engine_->clock().frameCount();
+  const double gameTime = engine_->clock().time();
   Frames(3);
-  EXPECT_EQ(engine_->clock().frameCount(), frame);
+  EXPECT_EQ(engine_->clock().time(), gameTime);
   runtime_.SetPaused(false);
   Frames(1);
-  EXPECT_EQ(engine_->clock().frameCount(), frame + 1);
+  EXPECT_GT(engine_->clock().time(), gameTime);
 }
 
 TEST(DesktopMeshes, PrimitivesHaveOutwardNormalsAndEngineSizes) {
