@@ -10,6 +10,15 @@ constexpr uint32_t kAllCallbacks =
     kHasUpdate | kHasLateUpdate | kHasFixedUpdate | kHasOnGUI | kHasOnApplicationPause | kHasOnApplicationFocus;
 constexpr int kUpdate = 0, kLateUpdate = 1, kFixedUpdate = 2, kOnGUI = 3, kOnApplicationPause = 4,
               kOnApplicationFocus = 5;
+std::string AppCoverNames(uint32_t causes) {
+  std::string out;
+  const std::pair<AppCover, const char*> names[] = {
+      {AppCover::Background, "background"}, {AppCover::WindowFocus, "window focus"},
+      {AppCover::FullScreenAd, "full-screen ad"}};
+  for (const auto& [cause, name] : names)
+    if (causes & static_cast<uint32_t>(cause)) out += (out.empty() ? "" : ", ") + std::string(name);
+  return out;
+}
 }  // namespace
 
 Engine::Engine(EngineOptions options)
@@ -137,6 +146,7 @@ void Engine::ApplyAppState() {
     DispatchBool(kOnApplicationFocus, "OnApplicationFocus", &Behaviour::OnApplicationFocus, false);
     for (auto& s : services_) Guard(nullptr, "application focus", [&] { s->OnApplicationFocus(false); });
   }
+  if (paused != wasPaused) Debug::Log(paused ? "Application: paused (" + AppCoverNames(pausedBy_) + ")" : "Application: resumed");
   if (paused && !wasPaused) {
     DispatchBool(kOnApplicationPause, "OnApplicationPause", &Behaviour::OnApplicationPause, true);
     for (auto& s : services_) Guard(nullptr, "application pause", [&] { s->OnApplicationPause(true); });
