@@ -16,6 +16,7 @@
 #include "host/app/application.h"
 #include "host/app/screen.h"
 #include "host/audio/audio_system.h"
+#include "host/core/game_object.h"
 #include "host/core/log.h"
 #include "host/engine.h"
 #include "host/input/input_system.h"
@@ -58,6 +59,10 @@ bool DesktopRuntime::Open(host::Engine& engine, const RuntimeOptions& options, s
             "); install the fonts-dejavu-core package or set STRANDFALL_FONT_DIR";
     return false;
   }
+  // The game is laid out for landscape screens (16:9 to 20:9 and 4:3); a phone turns it so.
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  // Touches are the touch controls' own; SDL must not also turn them into mouse clicks.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (!window_.Open(options.window, error)) return false;
   scene_ = std::make_unique<SceneRenderer>();
   if (!scene_->Create(window_.es(), error)) {
@@ -72,6 +77,17 @@ bool DesktopRuntime::Open(host::Engine& engine, const RuntimeOptions& options, s
   if (auto* in = engine.Find<host::InputSystem>()) {
     auto source = std::make_unique<SdlInput>();
     input_ = source.get();
+    float dpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(window_.handle());
+    if (display < 0 || SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) != 0) dpi = 0;
+    dpi *= window_.DrawableScale();
+    if (options.dpi > 0) dpi = options.dpi;
+    input_->touch().Configure(in->bindings().touch, dpi);
+    input_->touch().SetForced(options.touch);
+    input_->touch().SetUiProbe([](float x, float y) {
+      host::UISystem* ui = host::UISystem::Find();
+      return ui && ui->SelectableAt({x, y}) != nullptr;
+    });
     in->SetSource(std::move(source));
   }
   host::Debug::Log("desktop: OpenGL " + window_.glVersion());
@@ -88,6 +104,11 @@ void DesktopRuntime::SyncScreenSize() {
     width_ = w;
     height_ = h;
     host::Screen::SetResolution(w, h);
+    if (h > w && !toldLandscape_) {
+      toldLandscape_ = true;
+      host::Debug::LogWarning("desktop: Strandfall is played in landscape (" + std::to_string(w) + " x " +
+                              std::to_string(h) + " is portrait); turn the device or widen the window");
+    }
   }
 }
 
@@ -168,6 +189,16 @@ bool DesktopRuntime::PumpEvents() {
           if (e.type == SDL_MOUSEBUTTONDOWN && overlay_.Click(x, y)) continue;
         }
         break;
+      case SDL_FINGERDOWN:
+        if (AdOnScreen()) {
+          // A finger on the full-screen ad presses its button, never the game behind it.
+          const float x = e.tfinger.x * width_, y = height_ - e.tfinger.y * height_;
+          const host::ads::AdPresentation* ads = host::ads::CurrentAdPresentation();
+          if (ads->overlay.buttonVisible && AdButtonRect(width_, height_).Contains({x, y}))
+            host::ads::PressOverlayButton();
+          continue;
+        }
+        break;
       default:
         break;
     }
@@ -182,6 +213,8 @@ bool DesktopRuntime::Step(Image* capture) {
   const double start = Now();
   if (!PumpEvents()) return false;
   SyncScreenSize();
+  // The touch controls show only where there is someone to control.
+  if (input_) input_->touch().SetInPlay(host::GameObject::FindWithTag("Player") != nullptr);
   // Paused frames run too: real time, real-time waits and a full-screen ad go on.
   engine_->Frame();
   TrackPause();
@@ -225,6 +258,7 @@ void DesktopRuntime::Render() {
     if (render) ui_->DrawItems(ui->BuildDrawList(), scene_->textureCache(), render->textures());
     ui_->DrawGui(ui->guiCommands());
   }
+  if (input_) input_->touch().Draw(*ui_, width_, height_);
   if (const host::ads::AdPresentation* ads = host::ads::CurrentAdPresentation()) ui_->DrawAds(*ads);
   if (paused_ && !AdOnScreen()) {
     ui_->Fill({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, {0, 0, 0, 0.45f});

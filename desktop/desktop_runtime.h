@@ -29,6 +29,8 @@ struct RuntimeOptions {
   WindowOptions window;
   int frameCap = 0;               // frames per second at most; 0: no cap (vsync paces)
   bool pauseOnFocusLoss = true;
+  bool touch = false;  // on-screen touch controls shown from the start
+  float dpi = 0;       // display density for the touch controls; 0: as the display reports
 };
 
 class DesktopRuntime {
@@ -54,6 +56,8 @@ class DesktopRuntime {
   DevOverlay& overlay() { return overlay_; }
   const FrameTimes& times() const { return times_; }
   Window& window() { return window_; }
+  // The SDL input source (keys, pointer, pad, touch); null before Open.
+  SdlInput* input() const { return input_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -73,6 +77,7 @@ class DesktopRuntime {
   FrameTimes times_;
   bool paused_ = false;
   bool quit_ = false;
+  bool toldLandscape_ = false;
   int width_ = 0, height_ = 0;
   double lastStep_ = 0;
 };

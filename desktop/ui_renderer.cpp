@@ -135,6 +135,29 @@ void UiRenderer::Flush() {
 
 void UiRenderer::Fill(const host::Rect& r, const host::Color& c) { Image(r, white_, c); }
 
+void UiRenderer::Disc(const host::Vector2& centre, float radius, const host::Color& c, float ringWidth) {
+  if (!(radius > 0) || c.a <= 0) return;
+  Use(white_, 0);
+  // Enough segments that the edge looks round at any size.
+  const int segments = std::clamp(static_cast<int>(radius * 0.8f), 24, 96);
+  const float inner = ringWidth > 0 ? std::max(0.0f, radius - ringWidth) : 0.0f;
+  auto at = [&](float r, int i) {
+    const float t = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+    return Vertex{centre.x + r * std::cos(t), centre.y + r * std::sin(t), 0.5f, 0.5f, c.r, c.g, c.b, c.a};
+  };
+  const Vertex mid{centre.x, centre.y, 0.5f, 0.5f, c.r, c.g, c.b, c.a};
+  for (int i = 0; i < segments; ++i) {
+    const Vertex o0 = at(radius, i), o1 = at(radius, i + 1);
+    if (inner <= 0) {
+      Triangle(mid, o0, o1);
+    } else {
+      const Vertex i0 = at(inner, i), i1 = at(inner, i + 1);
+      Triangle(i0, o0, o1);
+      Triangle(i0, o1, i1);
+    }
+  }
+}
+
 void UiRenderer::Image(const host::Rect& r, unsigned texture, const host::Color& c, float u0, float v0, float u1,
                        float v1) {
   if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;

@@ -42,6 +42,8 @@ class UiRenderer {
 
   // Primitives (pixels, origin bottom-left).
   void Fill(const host::Rect& r, const host::Color& c);
+  // A filled disc, or with ringWidth > 0 a ring of that width inside the radius (pixels).
+  void Disc(const host::Vector2& centre, float radius, const host::Color& c, float ringWidth = 0);
   void Image(const host::Rect& r, unsigned texture, const host::Color& c, float u0 = 0, float v0 = 0, float u1 = 1,
              float v1 = 1);
   // Text inside a rectangle with an anchor; wraps when `wrap`.

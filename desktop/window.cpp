@@ -29,7 +29,11 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
   };
   const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
   std::string failures;
+  // ES through EGL, as on a phone (SDL's X11 driver would otherwise go through GLX). The GL
+  // library loads with the first window, so this is set before it.
+  if (o.gles) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   for (const Attempt& a : attempts) {
+    if (o.gles && !a.es) continue;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
@@ -53,7 +57,7 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     window_ = nullptr;
   }
   if (!context_) {
-    error = "no OpenGL 3.3 or OpenGL ES 3.0 context (" + failures + ")";
+    error = (o.gles ? "no OpenGL ES 3.0 context (" : "no OpenGL 3.3 or OpenGL ES 3.0 context (") + failures + ")";
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);

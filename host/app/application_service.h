@@ -41,6 +41,8 @@ class ApplicationService : public Service {
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
   void SetResolution(int width, int height);
+  const ScreenInsets& safeAreaInsets() const { return safeArea_; }
+  void SetSafeAreaInsets(const ScreenInsets& insets) { safeArea_ = insets; }
   int sleepTimeout() const { return sleepTimeout_; }
   void SetSleepTimeout(int timeout) { sleepTimeout_ = timeout; }
 
@@ -60,6 +62,7 @@ class ApplicationService : public Service {
   std::string identifier_ = "com.strandfall.game";
   int width_ = 1280;
   int height_ = 720;
+  ScreenInsets safeArea_;
   int sleepTimeout_ = SleepTimeout::SystemSetting;
   Launcher launcher_;
   std::vector<pid_t> openers_;  // started, not yet reaped
