@@ -461,13 +461,19 @@ void AdsManager::HandleRewardedFailedToShow(const host::ads::RewardedAd* sender,
 void AdsManager::Loaded(Retry& retry) { retry.nextWait = kFirstRetrySeconds; }
 
 void AdsManager::RetryLater(Retry& retry, void (AdsManager::*request)(), const char* what, const host::ads::AdError& error) {
+  CancelRetry(retry);
+  if (error.code == host::ads::kErrorInvalidRequest) {
+    // The request itself is wrong (an empty ad unit id): asking again cannot fill it.
+    host::Debug::LogError(std::string(what) + " failed to load (" + error.message +
+                          "); not requested again: check its ad unit id");
+    return;
+  }
   const float wait = retry.nextWait;
   retry.nextWait = std::min(wait * 2.0f, kLongestRetrySeconds);
   char seconds[16];
   std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(wait));
   host::Debug::LogWarning(std::string(what) + " failed to load (" + error.message + "); requesting again in " + seconds +
                           " s");
-  CancelRetry(retry);
   // Real time: a stopped game (time scale 0 behind a pause menu or a level-end screen) must
   // not keep the ads from coming back.
   if (attached() && gameObject().activeInHierarchy()) retry.pending = StartCoroutine(RequestAfter(retry, wait, request));

@@ -111,6 +111,19 @@ TEST_P(AdRetry, ARequestInBetweenSupersedesThePendingRetry) {
   EXPECT_TRUE(Loaded(a, c.kind));
 }
 
+// A request that can never fill (no ad unit id) is reported once, not asked again every minute.
+TEST_P(AdRetry, AnInvalidRequestIsReportedAndNotRetried) {
+  const RetryCase& c = GetParam();
+  AdsWorld w;
+  host::GameObject& go = w.world.Create("AdsManager");
+  AdsManager& a = *go.AddComponent<AdsManager>();
+  a.AdmobInterstitialIDAndroid = c.kind == AdKind::Interstitial ? "" : "unit/interstitial";
+  a.AdmobRewardVideoIDAndroid = c.kind == AdKind::Rewarded ? "" : "unit/rewarded";
+  w.world.AdvanceReal(130);
+  EXPECT_EQ(w.world.log().Count(c.requestLine), 1u);
+  EXPECT_EQ(w.world.log().Count(std::string(c.what) + " failed to load (the ad unit id is empty); not requested again"), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, AdRetry,
                          ::testing::Values(RetryCase{"Rewarded", AdKind::Rewarded, "Requesting for rewarded base video",
                                                      "Admob rewarded ad"},
