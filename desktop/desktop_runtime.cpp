@@ -21,6 +21,7 @@
 #include "host/engine.h"
 #include "host/input/input_system.h"
 #include "host/render/render_system.h"
+#include "host/ui/canvas.h"
 #include "host/ui/ui_system.h"
 
 namespace desktop {
@@ -255,7 +256,12 @@ void DesktopRuntime::Render() {
   }
   ui_->Begin(width_, height_);
   if (auto* ui = engine_->Find<host::UISystem>()) {
+    // The interface stays inside the safe area: a list wider than the screen does not run
+    // under a notch or a rounded corner.
+    const host::Rect safe = host::UISafeArea();
+    ui_->SetClip(&safe);
     if (render) ui_->DrawItems(ui->BuildDrawList(), scene_->textureCache(), render->textures());
+    ui_->SetClip(nullptr);
     ui_->DrawGui(ui->guiCommands());
   }
   if (input_) input_->touch().Draw(*ui_, width_, height_);

@@ -135,6 +135,18 @@ void UiRenderer::Flush() {
 
 void UiRenderer::Fill(const host::Rect& r, const host::Color& c) { Image(r, white_, c); }
 
+void UiRenderer::SetClip(const host::Rect* r) {
+  Flush();
+  if (!r) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  const int x = static_cast<int>(std::floor(r->x)), y = static_cast<int>(std::floor(r->y));
+  glScissor(x, y, std::max(0, static_cast<int>(std::ceil(r->xMax())) - x),
+            std::max(0, static_cast<int>(std::ceil(r->yMax())) - y));
+}
+
 void UiRenderer::Disc(const host::Vector2& centre, float radius, const host::Color& c, float ringWidth) {
   if (!(radius > 0) || c.a <= 0) return;
   Use(white_, 0);

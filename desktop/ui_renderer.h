@@ -40,6 +40,9 @@ class UiRenderer {
   void DrawAds(const host::ads::AdPresentation& ads);
   void End();
 
+  // Draws only inside `r` from now on (pixels, origin bottom-left); null draws everywhere.
+  void SetClip(const host::Rect* r);
+
   // Primitives (pixels, origin bottom-left).
   void Fill(const host::Rect& r, const host::Color& c);
   // A filled disc, or with ringWidth > 0 a ring of that width inside the radius (pixels).
