@@ -56,6 +56,8 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
+  // The library is loaded now; later windows choose for themselves.
+  if (o.gles) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
   if (!context_) {
     error = (o.gles ? "no OpenGL ES 3.0 context (" : "no OpenGL 3.3 or OpenGL ES 3.0 context (") + failures + ")";
     return false;
