@@ -139,6 +139,8 @@ void DesktopRuntime::HandleLifeCycle(const SDL_Event& e) {
     case SDL_APP_WILLENTERBACKGROUND: engine_->SetAppCovered(AppCover::Background, true); break;
     case SDL_APP_DIDENTERFOREGROUND: engine_->SetAppCovered(AppCover::Background, false); break;
     case SDL_WINDOWEVENT:
+      // Only this window's: a window closed before it may still have events in the queue.
+      if (e.window.windowID != SDL_GetWindowID(window_.handle())) return;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: engine_->SetAppCovered(AppCover::Background, true); break;
@@ -214,8 +216,17 @@ bool DesktopRuntime::Step(Image* capture) {
   const double start = Now();
   if (!PumpEvents()) return false;
   SyncScreenSize();
-  // The touch controls show only where there is someone to control.
-  if (input_) input_->touch().SetInPlay(host::GameObject::FindWithTag("Player") != nullptr);
+  // The touch controls show only where there is someone to control, and not under the
+  // interface (a pause panel, the level-end screens).
+  if (input_) {
+    bool inPlay = host::GameObject::FindWithTag("Player") != nullptr;
+    if (auto* ui = engine_->Find<host::UISystem>(); ui && inPlay) {
+      const auto layout = input_->touch().LayoutFor(width_, height_);
+      inPlay = !ui->RaycastAt({layout.fireCentre.x, layout.fireCentre.y}) &&
+               !ui->RaycastAt({layout.stickRest.x, layout.stickRest.y});
+    }
+    input_->touch().SetInPlay(inPlay);
+  }
   // Paused frames run too: real time, real-time waits and a full-screen ad go on.
   engine_->Frame();
   TrackPause();
@@ -259,9 +270,7 @@ void DesktopRuntime::Render() {
     // The interface stays inside the safe area: a list wider than the screen does not run
     // under a notch or a rounded corner.
     const host::Rect safe = host::UISafeArea();
-    ui_->SetClip(&safe);
-    if (render) ui_->DrawItems(ui->BuildDrawList(), scene_->textureCache(), render->textures());
-    ui_->SetClip(nullptr);
+    if (render) ui_->DrawItems(ui->BuildDrawList(), scene_->textureCache(), render->textures(), &safe);
     ui_->DrawGui(ui->guiCommands());
   }
   if (input_) input_->touch().Draw(*ui_, width_, height_);

@@ -283,8 +283,24 @@ void UiRenderer::FilledImage(const host::UIDrawItem& item, unsigned texture) {
 }
 
 void UiRenderer::DrawItems(const std::vector<host::UIDrawItem>& items, TextureCache& cache,
-                           host::TextureRegistry& textures) {
-  for (const host::UIDrawItem& item : items) {
+                           host::TextureRegistry& textures, const host::Rect* safe) {
+  const host::Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  const bool inset = safe && (safe->x > 0.5f || safe->y > 0.5f || safe->width < screen.width - 0.5f ||
+                              safe->height < screen.height - 0.5f);
+  int clipped = -1;  // unknown
+  for (const host::UIDrawItem& original : items) {
+    host::UIDrawItem item = original;
+    bool clip = inset;
+    if (inset && item.kind == host::UIDrawItem::Kind::Image && item.imageType != host::ImageType::Filled &&
+        std::fabs(item.rect.x - safe->x) < 1 && std::fabs(item.rect.y - safe->y) < 1 &&
+        std::fabs(item.rect.width - safe->width) < 1 && std::fabs(item.rect.height - safe->height) < 1) {
+      item.rect = screen;
+      clip = false;
+    }
+    if (static_cast<int>(clip) != clipped) {
+      SetClip(clip ? safe : nullptr);
+      clipped = clip;
+    }
     if (item.kind == host::UIDrawItem::Kind::Text) {
       Text(item.text, item.rect, item.fontSize, item.alignment, item.color, item.wordWrap);
       continue;
@@ -295,6 +311,7 @@ void UiRenderer::DrawItems(const std::vector<host::UIDrawItem>& items, TextureCa
     else
       Image(item.rect, texture, item.color);
   }
+  if (clipped == 1) SetClip(nullptr);
 }
 
 void UiRenderer::DrawGui(const std::vector<host::GUIDrawCommand>& commands) {

@@ -35,7 +35,10 @@ class UiRenderer {
   bool Create(bool es, const std::string& fontPath, std::string& error);
 
   void Begin(int width, int height);
-  void DrawItems(const std::vector<host::UIDrawItem>& items, TextureCache& cache, host::TextureRegistry& textures);
+  // With `safe`, the interface is kept inside the screen's safe area, except that an image
+  // filling the whole safe area (a backdrop) is drawn over the whole screen.
+  void DrawItems(const std::vector<host::UIDrawItem>& items, TextureCache& cache, host::TextureRegistry& textures,
+                 const host::Rect* safe = nullptr);
   void DrawGui(const std::vector<host::GUIDrawCommand>& commands);
   void DrawAds(const host::ads::AdPresentation& ads);
   void End();

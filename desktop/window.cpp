@@ -17,6 +17,10 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     return false;
   }
   sdlStarted_ = true;
+  // What is still queued belongs to a window closed before this one (window ids start again
+  // from 1 when video starts again, so its events would read as this window's).
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   // A missing gamepad subsystem is no reason not to play.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
