@@ -11,6 +11,8 @@
 
 #include "desktop/desktop_runtime.h"
 #include "desktop/sdl_input.h"
+#include "desktop/ui_renderer.h"
+#include "host/ads/ad_network.h"
 #include "game/enemy/player_bullet.h"
 #include "game/register_types.h"
 #include "host/core/game_object.h"
@@ -145,6 +147,38 @@ TEST_F(TouchPlay, StickMovesLookTurnsAndFireFiresAtOnceThenAKeyHidesTheControls)
   key.type = SDL_KEYUP;
   SDL_PushEvent(&key);
   Steps(1);
+}
+
+TEST_F(TouchPlay, WhileAFullScreenAdShowsTouchesGoToItsButtonNeverToTheGame) {
+  Load("Gameplay_1");
+  engine_->RunFrames(300);
+  auto& net = host::ads::AdNetwork::Get();
+  auto& kind = net.setting(host::ads::Network::Mobile, host::ads::AdKind::Interstitial);
+  kind.outcomes = {{host::ads::ViewerOutcome::Viewer, 1.0}};  // waits for its button
+  kind.skipAfter = 1.0;
+  host::ads::AdNetwork::ShowRequest request;
+  request.unitId = "touch-test";
+  ASSERT_NE(net.BeginShow(request), 0u);
+  Steps(2);
+  ASSERT_TRUE(engine_->applicationPaused());
+  const auto layout = touch().LayoutFor(kW, kH);
+  const double gameTime = engine_->clock().time();
+  Finger(SDL_FINGERDOWN, 4, layout.fireCentre.x, layout.fireCentre.y);
+  Steps(3);
+  EXPECT_FALSE(host::Input::GetKey(host::KeyCode::LeftControl));
+  EXPECT_TRUE(host::FindObjectsOfType<Hollin::Vexar::HealthAndDamage::PlayerBullet>().empty());
+  Finger(SDL_FINGERUP, 4, layout.fireCentre.x, layout.fireCentre.y);
+  engine_->RunSeconds(1.2);  // until the Skip button shows
+  ASSERT_TRUE(host::ads::CurrentAdPresentation()->overlay.buttonVisible);
+  EXPECT_EQ(engine_->clock().time(), gameTime);
+  const host::Rect skip = desktop::AdButtonRect(kW, kH);
+  Finger(SDL_FINGERDOWN, 5, skip.x + skip.width / 2, skip.y + skip.height / 2);
+  Finger(SDL_FINGERUP, 5, skip.x + skip.width / 2, skip.y + skip.height / 2);
+  Steps(4);
+  EXPECT_FALSE(host::ads::CurrentAdPresentation()->overlay.showing);
+  EXPECT_FALSE(engine_->applicationPaused());
+  EXPECT_GT(engine_->clock().time(), gameTime);
+  EXPECT_FALSE(host::Input::GetKey(host::KeyCode::Mouse0));  // the tap was the ad's, not a click
 }
 
 }  // namespace
