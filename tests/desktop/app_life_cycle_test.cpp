@@ -24,22 +24,11 @@
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
 #include "host/services.h"
+#include "shipped_game.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string RunStrandfall(const std::string& args) {
-  const std::string cmd = std::string(STRANDFALL_BINARY_DIR) + "/bin/strandfall " + args + " 2>&1";
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  ::pclose(p);
-  return out;
-}
 
 void Push(Uint32 type) {
   SDL_Event e{};
@@ -53,20 +42,12 @@ TEST(AppLifeCycle, BackgroundAndForegroundPauseFlushSilenceAndResume) {
   fs::create_directories(dir);
   const std::string dataDir = dir.string();
   {
-    host::EngineOptions eo;
-    eo.virtualClock = true;
-    host::Engine engine(eo);
-    RegisterGameTypes();
     host::ServiceOptions so;
     so.dataDir = dataDir.c_str();
-    host::InstallServices(engine, so);
+    std::unique_ptr<host::Engine> game = desktop_test::ShippedGame(true, so);
+    host::Engine& engine = *game;
     desktop::DesktopRuntime runtime;
-    desktop::RuntimeOptions ro;
-    ro.window.width = 640;
-    ro.window.height = 360;
-    ro.window.vsync = false;
-    ro.window.hidden = true;
-    ro.pauseOnFocusLoss = false;
+    const desktop::RuntimeOptions ro = desktop_test::HiddenWindow(640, 360);
     std::string error;
     ASSERT_TRUE(runtime.Open(engine, ro, error)) << error;
 
@@ -92,7 +73,11 @@ TEST(AppLifeCycle, BackgroundAndForegroundPauseFlushSilenceAndResume) {
     EXPECT_TRUE(audio->Voices()[0].held);
     EXPECT_EQ(audio->Voices()[0].position, heard);
     // While the app is away another process finds the last value in the store.
-    EXPECT_NE(RunStrandfall("prefs get Currency --data-dir " + dataDir).find("4321"), std::string::npos);
+    int status = -1;
+    const std::string read =
+        desktop_test::RunCommand(std::string(STRANDFALL_BIN_DIR) + "/strandfall prefs get Currency --data-dir " + dataDir, status);
+    EXPECT_EQ(status, 0) << read;
+    EXPECT_NE(read.find("4321"), std::string::npos) << read;
 
     Push(SDL_APP_DIDENTERFOREGROUND);
     for (int i = 0; i < 10; ++i) runtime.Step();

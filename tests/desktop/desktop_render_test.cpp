@@ -18,6 +18,7 @@
 #include "desktop/font.h"
 #include "desktop/mesh_library.h"
 #include "render_fixture.h"
+#include "shipped_game.h"
 #include "game/register_types.h"
 #include "host/core/game_object.h"
 #include "host/engine.h"
@@ -291,16 +292,7 @@ TEST(DesktopPlay, TextLayoutWrapsAndDecodes) {
   EXPECT_EQ(desktop::Font::Decode("\xC3\xA9"), (std::vector<unsigned>{0xE9}));
 }
 
-std::string RunCommand(const std::string& command, int& status) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  status = pclose(p);
-  status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
+using desktop_test::RunCommand;
 
 TEST(DesktopCommand, ScreenshotWritesAPngOfTheScene) {
   const std::string dir = (std::filesystem::temp_directory_path() / "strandfall-desktop-test").string();

@@ -12,6 +12,8 @@
 
 #include <stb_image.h>
 
+#include "shipped_game.h"
+
 namespace {
 
 const std::string kAssets = std::string(STRANDFALL_TEST_DIR) + "/desktop/fixtures/assets";
@@ -29,15 +31,10 @@ struct Shot {
 
 void Take(const std::string& flags, const std::string& png, Shot& shot) {
   const std::string dir = std::filesystem::path(png).parent_path().string();
-  const std::string cmd = std::string(STRANDFALL_BIN_DIR) + "/strandfall play " + flags + " --assets " + kAssets +
-                          " --data-dir " + dir + " --size 1280x720 --screenshot " + png + " --frames 3 2>&1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) shot.log.append(buf.data(), n);
-  const int raw = ::pclose(p);
-  shot.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  shot.log = desktop_test::RunCommand(std::string(STRANDFALL_BIN_DIR) + "/strandfall play " + flags + " --assets " +
+                                          kAssets + " --data-dir " + dir + " --size 1280x720 --screenshot " + png +
+                                          " --frames 3",
+                                      shot.status);
   int channels = 0;
   shot.px = stbi_load(png.c_str(), &shot.w, &shot.h, &channels, 3);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "desktop/desktop_play.h"
+#include "shipped_game.h"
 
 namespace {
 
@@ -37,15 +38,10 @@ TEST(DesktopPlay, SafeAreaOption) {
 }
 
 TEST(DesktopPlay, ABadSafeAreaIsRefusedWithWhatToWrite) {
-  const std::string cmd = std::string(STRANDFALL_BIN_DIR) + "/strandfall play --safe-area 10,20 --frames 1 2>&1";
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  const int raw = ::pclose(p);
-  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << out;
+  int status = -1;
+  const std::string out = desktop_test::RunCommand(
+      std::string(STRANDFALL_BIN_DIR) + "/strandfall play --safe-area 10,20 --frames 1", status);
+  EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("--safe-area '10,20' is not L,T,R,B in pixels"), std::string::npos) << out;
 }
 

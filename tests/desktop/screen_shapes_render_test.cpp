@@ -23,6 +23,7 @@
 #include "host/ui/image.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/ui_system.h"
+#include "shipped_game.h"
 
 namespace {
 
@@ -36,20 +37,9 @@ class ShapesRender : public ::testing::TestWithParam<Shape> {
  protected:
   void SetUp() override {
     const Shape& s = GetParam();
-    host::EngineOptions eo;
-    eo.virtualClock = true;
-    engine_ = std::make_unique<host::Engine>(eo);
-    RegisterGameTypes();
-    host::InstallServices(*engine_, host::ServiceOptions{});
-    engine_->Get<host::AssetDatabase>().SetRoot(host::AssetDatabase::DefaultRoot());
-    engine_->Get<host::SceneService>().ReloadBuildList();
+    engine_ = desktop_test::ShippedGame();
     host::Screen::SetSafeAreaInsets(s.safe);
-    desktop::RuntimeOptions ro;
-    ro.window.width = s.width;
-    ro.window.height = s.height;
-    ro.window.vsync = false;
-    ro.window.hidden = true;
-    ro.pauseOnFocusLoss = false;
+    desktop::RuntimeOptions ro = desktop_test::HiddenWindow(s.width, s.height);
     ro.touch = true;
     ro.dpi = s.width > 2100 ? 400 : 264;  // a phone's and a tablet's density
     std::string error;

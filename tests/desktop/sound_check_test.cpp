@@ -28,6 +28,7 @@
 #include "host/scene/scene_service.h"
 #include "host/services.h"
 #include "host/ui/rect_transform.h"
+#include "shipped_game.h"
 
 namespace fs = std::filesystem;
 
@@ -110,24 +111,17 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
   } m;
   std::string backend;
   {
-    host::EngineOptions eo;
-    eo.virtualClock = false;  // the device plays in real time, so the game must too
-    host::Engine engine(eo);
-    RegisterGameTypes();
     host::ServiceOptions so;
-    so.headless = false;
-    host::InstallServices(engine, so);
+    so.headless = false;  // the OpenAL device
+    // The device plays in real time, so the game must too.
+    std::unique_ptr<host::Engine> game = desktop_test::ShippedGame(false, so);
+    host::Engine& engine = *game;
     const double t0 = Now();  // the device opened: the file's first sample
     backend = host::AudioSystem::Find()->backend().name();
     engine.Get<host::AssetDatabase>().SetRoot(kAssets);
     desktop::DesktopRuntime runtime;
-    desktop::RuntimeOptions ro;
-    ro.window.width = 640;
-    ro.window.height = 360;
-    ro.window.vsync = false;
-    ro.window.hidden = true;
+    desktop::RuntimeOptions ro = desktop_test::HiddenWindow(640, 360);
     ro.frameCap = 60;
-    ro.pauseOnFocusLoss = false;
     std::string error;
     ASSERT_TRUE(runtime.Open(engine, ro, error)) << error;
     ASSERT_TRUE(engine.Get<host::SceneService>().LoadSceneFile(kAssets + "/scenes/SoundCheck.yaml"));

@@ -23,6 +23,7 @@
 #include "host/scene/scene_service.h"
 #include "host/services.h"
 #include "host/ui/rect_transform.h"
+#include "shipped_game.h"
 
 namespace {
 
@@ -31,20 +32,8 @@ constexpr int kW = 1280, kH = 720;
 class TouchPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::EngineOptions eo;
-    eo.virtualClock = true;
-    engine_ = std::make_unique<host::Engine>(eo);
-    RegisterGameTypes();
-    host::InstallServices(*engine_, host::ServiceOptions{});
-    engine_->Get<host::AssetDatabase>().SetRoot(host::AssetDatabase::DefaultRoot());
-    engine_->Get<host::SceneService>().ReloadBuildList();
-    engine_->Get<host::InputSystem>().LoadBindings(engine_->Get<host::AssetDatabase>().PathOf("settings", "input"));
-    desktop::RuntimeOptions ro;
-    ro.window.width = kW;
-    ro.window.height = kH;
-    ro.window.vsync = false;
-    ro.window.hidden = true;
-    ro.pauseOnFocusLoss = false;
+    engine_ = desktop_test::ShippedGame();
+    desktop::RuntimeOptions ro = desktop_test::HiddenWindow(kW, kH);
     ro.dpi = 160;  // a phone's baseline density: the controls' millimetres become known pixels
     std::string error;
     ASSERT_TRUE(runtime_.Open(*engine_, ro, error)) << error;

@@ -31,6 +31,18 @@ void ExpectSame(const InputBindings& a, const InputBindings& b) {
   }
 }
 
+// Reads YAML text as the file input.yaml; false when it is not YAML at all.
+bool Parse(const char* yaml, InputBindings& out, std::vector<std::string>& errors) {
+  host::DataNode root;
+  std::string yamlError;
+  if (!host::ReadYamlText(yaml, "input.yaml", root, yamlError)) {
+    ADD_FAILURE() << yamlError;
+    return false;
+  }
+  host::ParseInputBindings(root, out, errors);
+  return true;
+}
+
 TEST(InputBindings, ShippedFileMatchesTheBuiltInBindings) {
   InputBindings loaded;
   std::vector<std::string> errors;
@@ -61,12 +73,9 @@ TEST(InputBindings, TouchSettingsReadAndBadValuesAreReportedAndKeepTheirDefault)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.yaml);
-    host::DataNode root;
-    std::string yamlError;
-    ASSERT_TRUE(host::ReadYamlText(c.yaml, "input.yaml", root, yamlError)) << yamlError;
     InputBindings out;
     std::vector<std::string> errors;
-    host::ParseInputBindings(root, out, errors);
+    ASSERT_TRUE(Parse(c.yaml, out, errors));
     if (!c.error) {
       EXPECT_TRUE(errors.empty()) << errors.front();
       EXPECT_EQ(out.touch.fire, host::KeyCode::Space);
@@ -104,12 +113,9 @@ TEST(InputBindings, ErrorsNameThePlaceAndKeepTheRest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.yaml);
-    host::DataNode root;
-    std::string yamlError;
-    ASSERT_TRUE(host::ReadYamlText(c.yaml, "input.yaml", root, yamlError)) << yamlError;
     InputBindings out;
     std::vector<std::string> errors;
-    host::ParseInputBindings(root, out, errors);
+    ASSERT_TRUE(Parse(c.yaml, out, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
     if (c.axis) {
