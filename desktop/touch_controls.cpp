@@ -44,7 +44,8 @@ TouchControls::Action TouchControls::Down(int64_t id, float x, float y, int widt
   width_ = width;
   height_ = height;
   touchedLast_ = true;
-  if (Find(id)) return Up(id, x, y);  // a lost lift: start the finger afresh
+  // A finger that lands again without having lifted (a lost event) starts afresh.
+  if (Finger* stale = Find(id)) fingers_.erase(fingers_.begin() + (stale - fingers_.data()));
   const Layout l = LayoutFor(width, height);
   const Vector2 p{x, y};
   Finger f{id, Role::Look, p, p};
