@@ -116,7 +116,7 @@ void DesktopRuntime::SyncScreenSize() {
 void DesktopRuntime::SetPaused(bool paused) {
   // The desktop's own pause is a cause like any other: the window minimised or in the
   // background (tests and the developer's own pause use it too).
-  engine_->SetAppCovered(host::AppCover::Background, paused);
+  Away(paused);
   TrackPause();
 }
 
@@ -133,19 +133,24 @@ void DesktopRuntime::TrackPause() {
   }
 }
 
+void DesktopRuntime::Away(bool away) {
+  away_ = away;
+  engine_->SetAppCovered(host::AppCover::Background, away);
+}
+
 void DesktopRuntime::HandleLifeCycle(const SDL_Event& e) {
   using host::AppCover;
   switch (e.type) {
-    case SDL_APP_WILLENTERBACKGROUND: engine_->SetAppCovered(AppCover::Background, true); break;
-    case SDL_APP_DIDENTERFOREGROUND: engine_->SetAppCovered(AppCover::Background, false); break;
+    case SDL_APP_WILLENTERBACKGROUND: Away(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: Away(false); break;
     case SDL_WINDOWEVENT:
       // Only this window's: a window closed before it may still have events in the queue.
       if (e.window.windowID != SDL_GetWindowID(window_.handle())) return;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: engine_->SetAppCovered(AppCover::Background, true); break;
+        case SDL_WINDOWEVENT_HIDDEN: Away(true); break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: engine_->SetAppCovered(AppCover::Background, false); break;
+        case SDL_WINDOWEVENT_SHOWN: Away(false); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           engine_->SetAppCovered(AppCover::WindowFocus, true, options_.pauseOnFocusLoss);
           break;
@@ -232,9 +237,12 @@ bool DesktopRuntime::Step(Image* capture) {
   TrackPause();
   times_.engineMs = (Now() - start) * 1000.0;
   const double renderStart = Now();
-  Render();
-  if (capture) *capture = Capture();
-  window_.Swap();
+  // An app in the background must not draw (a phone's system ends one that does).
+  if (!away_) {
+    Render();
+    if (capture) *capture = Capture();
+    window_.Swap();
+  }
   times_.renderMs = (Now() - renderStart) * 1000.0;
   if (options_.frameCap > 0) {
     const double due = lastStep_ + 1.0 / options_.frameCap;

@@ -4,7 +4,8 @@
 // interface, the ads and the developer overlay, and presents it. The app's life cycle pauses
 // the engine (Engine::SetAppCovered): SDL's will-enter-background / did-enter-foreground (the
 // phone's), the window minimised or hidden, and (with pauseOnFocusLoss) the focus lost. While
-// paused, frames still run on real time but game time, game input and sound hold.
+// paused, frames still run on real time but game time, game input and sound hold; in the
+// background (or minimised) nothing is drawn.
 // Keys of the runtime itself: F1 developer overlay, F11 or Alt+Enter fullscreen.
 #include <memory>
 #include <string>
@@ -64,6 +65,7 @@ class DesktopRuntime {
  private:
   bool PumpEvents();
   void HandleLifeCycle(const SDL_Event& e);
+  void Away(bool away);
   void TrackPause();
   void SyncScreenSize();
 
@@ -78,6 +80,7 @@ class DesktopRuntime {
   bool paused_ = false;
   bool quit_ = false;
   bool toldLandscape_ = false;
+  bool away_ = false;  // in the background or minimised: frames run, nothing is drawn
   int width_ = 0, height_ = 0;
   double lastStep_ = 0;
 };
