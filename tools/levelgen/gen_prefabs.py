@@ -108,7 +108,8 @@ prefab('Goal', '''# A level's exit: a glowing beacon; the player entering the 4 
   obj('Goal', [{'BoxCollider': {'isTrigger': True, 'center': Flow([0, 2, 0]), 'size': Flow([4, 4, 4])}},
                {'LevelComplete': {'tag': 'Player'}}], children=[
       obj('Pad', [mr('Cylinder', 'GoalBeacon')], position=[0, 0.05, 0], scale=[3.5, 0.05, 3.5]),
-      obj('Pillar', [mr('Cylinder', 'GoalBeacon')], position=[0, 3, 0], scale=[0.35, 3, 0.35]),
+      # Tall and thick enough to be seen from the far end of a level, just under the horizon.
+      obj('Pillar', [mr('Cylinder', 'GoalBeacon')], position=[0, 4, 0], scale=[0.6, 4, 0.6]),
       obj('Glow', [{'Light': {'type': 'Point', 'color': Flow([0.3, 1, 0.5, 1]), 'intensity': 2.5, 'range': 14}}],
           position=[0, 2.5, 0]),
   ]))
