@@ -3,7 +3,8 @@
 # assets/prefabs/, and the character bank if it is missing. The YAML it writes is committed and
 # is what the game loads; edit this script, rerun it and check the diff. The enemy and creature
 # prefabs (ArmedEnemy, DinoPatrol, EnemyFollow, FollowTargetAI, BrachAnimController,
-# PlayerBullet) and the menu prefabs (ui_*) are written by hand and not touched here.
+# PlayerBullet), the menu prefabs (ui_*) and the hint screen (HintScreenPanel) are written by
+# hand and not touched here.
 import os
 import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -267,25 +268,8 @@ prefab('LevelFailScreen', '''# The game-over screen: replay the same level (thro
           button('MenuBtn', 'MAIN MENU', C, [140, 0], [hook(F, 'OnMainMenu', 'LevelFailCanvas')]),
           button('LevelsBtn', 'LEVEL LIST', C, [0, -80], [hook(F, 'LoadNextScn', 'LevelFailCanvas', 'LevelSelection')]),
       ])]))
-H = 'HintScreen'
-prefab('HintScreenPanel', '''# The hint screen: a hint for the running level costs 100 cash; a rewarded ad pays 10. Scenes add
-# one hint object per level (authored inactive) and list them in `hints`.''',
-  obj(H, [CANVAS(8), {'HintScreen': {'outOfCash': H + '/Panel/OutOfCash', 'currency': ref(H + '/Panel/Cash', 'Text')}}],
-      children=[
-      panel('Panel', ([0.5, 0.5], [0.5, 0.5]), [0, 60], [760, 300], [0.05, 0.05, 0.08, 0.92], children=[
-          label('Title', 'NEED A HINT?', C, [0, 110], [700, 60], fs=40),
-          label('Price', 'A hint costs 100 cash', C, [0, 60], [700, 40], fs=24),
-          label('CashLabel', 'Your cash:', C, [-60, 15], [300, 40], fs=24, align='MiddleRight'),
-          label('Cash', '0', C, [150, 15], [200, 40], fs=24, align='MiddleLeft', color=(1, 0.85, 0.2, 1)),
-          button('BuyBtn', 'BUY HINT', C, [-200, -70], [hook(H, 'WantHint', 'HintScreen')], size=(220, 64)),
-          button('VideoBtn', '+10 CASH (AD)', C, [40, -70], [hook(H, 'WatchRewardedVideo10Cash', 'HintScreen')],
-                 size=(240, 64), color=[0.85, 0.6, 0.1, 0.95]),
-          button('CloseBtn', 'CLOSE', C, [280, -70], [hook(H, 'SetActive', arg=False)], size=(160, 64),
-                 color=[0.4, 0.4, 0.45, 0.95]),
-          panel('OutOfCash', ([0.5, 0.5], [0.5, 0.5]), [0, -140], [520, 50], [0.6, 0.1, 0.1, 0.95], active=False,
-                comps=[{'SetFalseMe': {'time': 2}}],
-                children=[label('Text', 'Not enough cash', C, [0, 0], [500, 50], fs=26)]),
-      ])]))
+# The hint screen (HintScreenPanel) is written by hand now, like the menu prefabs: it is not
+# generated here.
 print('prefabs ok')
 
 # ---- Character looks (the character bank's templates) ----
