@@ -213,11 +213,11 @@ void ScenarioPlayer::ExpectAbsent(const host::DataNode& a) {
     return;
   }
   // A component is looked for on an object that is there: a misspelt path must not pass.
-  if (!go) Fail("no object '" + path + "' to look for a " + c->scalar() + " on", "object " + path, "none");
+  if (!go) Fail("no object '" + path + "' to look for the component " + c->scalar() + " on", "object " + path, "none");
   if (!c->IsScalar()) FailAt(*c, "'component' is a component type name");
   const host::TypeInfo* type = host::TypeRegistry::Get().Find(c->scalar());
   if (!type || type->kind != host::TypeKind::Component) FailAt(*c, "unknown component type '" + c->scalar() + "'");
-  if (go->GetComponent(*type)) Fail(path + " has a " + type->name, "no " + type->name + " on " + path, "a " + type->name);
+  if (go->GetComponent(*type)) Fail(path + " has a component " + type->name, "no " + type->name + " on " + path, type->name);
 }
 
 void ScenarioPlayer::ExpectTimeScale(const host::DataNode& a) {
