@@ -237,6 +237,17 @@ TEST(ScenarioRunner, AllScenarioFilesTogetherGiveTheResultsTheyGiveOneByOne) {
   EXPECT_EQ(together.size(), files.size());
 }
 
+// A file that leaves a class-wide value changed (the player marked dead, which blinds every
+// enemy for ten seconds) does not change the next file's result.
+TEST(ScenarioRunner, WhatOneFileLeavesInTheGamesClassWideValuesDoesNotReachTheNext) {
+  std::string after = Source("fixtures/scenario/enemy_sees_player.yaml");
+  CliRun alone = Strandfall("scenario " + after);
+  EXPECT_EQ(alone.status, 0) << alone.out;
+  CliRun together = Strandfall("scenario " + Source("fixtures/scenario/leaves_player_dead.yaml") + " " + after);
+  EXPECT_EQ(together.status, 0) << together.out;
+  EXPECT_NE(together.out.find("PASS " + after), std::string::npos) << together.out;
+}
+
 // The fenced yaml examples of the scenario guide run as written, against the shipped game.
 TEST_F(ScenarioFiles, EveryExampleInTheScenarioGuideRuns) {
   std::ifstream doc(Source("../docs/scenarios.md"));
