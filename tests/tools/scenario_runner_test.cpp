@@ -190,6 +190,17 @@ TEST_F(ScenarioFiles, TimeoutsFailTheStepThatRanOutNamingIt) {
   EXPECT_NE(file.out.find("file.yaml:6:5: game_seconds: timed out: the file's timeout of 0.3 s passed"), std::string::npos)
       << file.out;
 
+  // A repeat's timeout holds for every step inside it; the failure names the inner step and pass.
+  CliRun repeat = Strandfall("scenario " + Write("repeat.yaml", assets + "steps:\n  - load: Start\n"
+                                                                         "  - repeat:\n      times: 100000\n"
+                                                                         "      steps:\n        - frames: 1000\n"
+                                                                         "    timeout: 0.3\n"));
+  EXPECT_EQ(repeat.status, 1);
+  EXPECT_NE(repeat.out.find("repeat.yaml:7:11: frames: timed out: the step's timeout of 0.3 s passed before the step "
+                            "finished (repeat pass "),
+            std::string::npos)
+      << repeat.out;
+
   // Paused game time never reaches its goal: the step fails instead of passing silently.
   CliRun paused = Strandfall("scenario " + Write("paused.yaml", assets + "steps:\n  - load: Start\n  - set_time_scale: 0\n"
                                                                          "  - {game_seconds: 1, timeout: 0.5}\n"));

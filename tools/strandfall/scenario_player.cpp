@@ -79,20 +79,32 @@ void ScenarioPlayer::RunSteps(const host::DataNode& steps, const ScenarioVariabl
 void ScenarioPlayer::RunStep(const host::DataNode& step, const ScenarioVariables& vars) {
   std::string op;
   stepAt_ = step.where();
+  // A step inside a repeat keeps the repeat's own timeout as well as any it sets itself.
+  struct Restore {
+    ScenarioPlayer& p;
+    TimePoint deadline;
+    double seconds;
+    ~Restore() {
+      p.stepDeadline_ = deadline;
+      p.stepSeconds_ = seconds;
+    }
+  } restore{*this, stepDeadline_, stepSeconds_};
   try {
     static const host::DataNode kNone;
     const host::DataNode* args = &kNone;
-    stepDeadline_ = TimePoint::max();
-    stepSeconds_ = 0;
     if (step.IsScalar()) {
       op = step.scalar();
     } else if (step.IsMap()) {
       for (auto& [key, value] : step.entries()) {
         if (key == "timeout") {
-          stepSeconds_ = NeedBounded(Substitute(value, vars), "timeout", 1e-3, kSecondsInADay);
-          stepDeadline_ = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(stepSeconds_));
+          double seconds = NeedBounded(Substitute(value, vars), "timeout", 1e-3, kSecondsInADay);
+          TimePoint deadline = std::chrono::steady_clock::now() +
+                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(seconds));
+          if (deadline < stepDeadline_) {
+            stepDeadline_ = deadline;
+            stepSeconds_ = seconds;
+          }
         } else if (op.empty()) {
           op = key;
           args = &value;

@@ -38,6 +38,10 @@ LogQuery QueryOf(const host::DataNode& a) {
   } else if (a.IsMap() && a.Find("text")) {
     q.text = *a.Find("text");
     q.level = LevelOf(a, levelName);
+  } else if (a.IsMap() && a.Find("regex")) {  // {regex, level, count}
+    q.text = host::DataNode::Map(a.where());
+    q.text.Set("regex", *a.Find("regex"));
+    q.level = LevelOf(a, levelName);
   } else {
     FailAt(a, "a log line is \"fragment\", {regex: pattern} or {text: fragment, level: error}");
   }
@@ -144,7 +148,7 @@ size_t ScenarioPlayer::CountLog(const host::DataNode& a, std::string& what, std:
 void ScenarioPlayer::ExpectLog(const host::DataNode& a) {
   std::string what;
   size_t n = CountLog(a, what);
-  const host::DataNode* count = a.IsMap() && !IsPattern(a) ? a.Find("count") : nullptr;
+  const host::DataNode* count = a.IsMap() ? a.Find("count") : nullptr;
   if (count) {
     if (!IsRange(*count)) NeedWhole(*count, "count", 0, INT32_MAX);
     if (!Matches(*count, Text(std::to_string(n)), 0))
