@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 
 #include "game/class_wide_state.h"
 #include "host/scene/asset_database.h"
@@ -22,6 +21,16 @@ struct FileSettings {
   double timeout = ScenarioRunner::kDefaultTimeoutSeconds;
 };
 
+// "A-B" (or one seed, "A"), both whole numbers of 0 or more.
+bool SeedRange(const host::DataNode& n, int& from, int& to) {
+  if (!n.IsScalar()) return false;
+  const std::string& text = n.scalar();
+  size_t dash = text.find('-', 1);
+  host::DataNode a = host::DataNode::Scalar(text.substr(0, dash));
+  host::DataNode b = host::DataNode::Scalar(dash == std::string::npos ? text : text.substr(dash + 1));
+  return a.AsInt(from) && b.AsInt(to) && from >= 0 && to >= 0;
+}
+
 // The file's own settings; throws StepFailed (with no step) when one is bad.
 FileSettings ReadSettings(const host::DataNode& root, const std::string& file, CommonOptions options) {
   FileSettings out;
@@ -34,17 +43,8 @@ FileSettings ReadSettings(const host::DataNode& root, const std::string& file, C
     if (const host::DataNode* s = root.Find("seed"))
       options.seed = static_cast<uint64_t>(NeedWhole(*s, "seed", 0, INT32_MAX));
     if (const host::DataNode* s = root.Find("seeds")) {
-      std::smatch m;
-      static const std::regex kRange(R"(^\s*(\d{1,9})\s*-\s*(\d{1,9})\s*$)");
       int from, to;
-      if (s->IsScalar() && std::regex_match(s->scalar(), m, kRange)) {
-        from = std::stoi(m[1]);
-        to = std::stoi(m[2]);
-      } else if (s->AsInt(from) && from >= 0) {
-        to = from;
-      } else {
-        FailAt(*s, "seeds is a range of whole numbers, like 1-5");
-      }
+      if (!SeedRange(*s, from, to)) FailAt(*s, "seeds is a range of whole numbers, like 1-5");
       if (to < from) FailAt(*s, "seeds " + s->scalar() + " runs backwards; write the lower seed first");
       if (to - from >= kMostSeeds) FailAt(*s, "seeds " + s->scalar() + " is more than " + std::to_string(kMostSeeds) + " runs");
       for (int k = from; k <= to; ++k) out.seeds.push_back(static_cast<uint64_t>(k));

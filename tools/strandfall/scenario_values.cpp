@@ -2,7 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+// GCC 12 reports a false "may be used uninitialized" inside std::regex's own automaton when
+// optimising with the sanitizers on; the warning is about the library's code, not this file's.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 
 namespace strandfall {
 

@@ -5,7 +5,7 @@
 
 namespace strandfall {
 
-ScenarioWatchdog::ScenarioWatchdog() : thread_([this] { Watch(); }) {}
+ScenarioWatchdog::ScenarioWatchdog(std::chrono::milliseconds grace) : grace_(grace), thread_([this] { Watch(); }) {}
 
 ScenarioWatchdog::~ScenarioWatchdog() {
   {
@@ -36,7 +36,7 @@ void ScenarioWatchdog::Watch() {
       continue;
     }
     uint64_t armed = generation_;
-    TimePoint fire = deadline_ + kGrace;
+    TimePoint fire = deadline_ + grace_;
     if (changed_.wait_until(lock, fire, [&] { return stop_ || generation_ != armed; })) continue;
     // Still the same step, long past its time: nothing else will report it.
     std::fprintf(stdout, "%s\n", failure_.c_str());

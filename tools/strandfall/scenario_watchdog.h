@@ -18,7 +18,7 @@ class ScenarioWatchdog {
   using TimePoint = std::chrono::steady_clock::time_point;
   static constexpr std::chrono::seconds kGrace{5};
 
-  ScenarioWatchdog();
+  explicit ScenarioWatchdog(std::chrono::milliseconds grace = kGrace);
   ~ScenarioWatchdog();
   ScenarioWatchdog(const ScenarioWatchdog&) = delete;
   ScenarioWatchdog& operator=(const ScenarioWatchdog&) = delete;
@@ -31,6 +31,7 @@ class ScenarioWatchdog {
  private:
   void Watch();
 
+  const std::chrono::milliseconds grace_;
   std::mutex mutex_;
   std::condition_variable changed_;
   TimePoint deadline_ = TimePoint::max();
