@@ -72,7 +72,8 @@ bool FragmentMatches(const host::DataNode& want, const std::string& line) {
 }
 
 bool Matches(const host::DataNode& want, const host::DataNode& got, double tolerance) {
-  if (IsRange(want)) {
+  // A value that is itself a map with min and max keys compares as a map, key by key.
+  if (IsRange(want) && !got.IsMap()) {
     std::optional<double> low = Bound(want, "min"), high = Bound(want, "max");
     double v;
     if (!got.AsDouble(v) || std::isnan(v)) return false;
@@ -94,6 +95,14 @@ bool Matches(const host::DataNode& want, const host::DataNode& got, double toler
     if (want.items().size() != got.items().size()) return false;
     for (size_t i = 0; i < want.items().size(); ++i)
       if (!Matches(want.items()[i], got.items()[i], tolerance)) return false;
+    return true;
+  }
+  if (want.IsMap() && got.IsMap()) {
+    if (want.size() != got.size()) return false;
+    for (auto& [key, value] : want.entries()) {
+      const host::DataNode* other = got.Find(key);
+      if (!other || !Matches(value, *other, tolerance)) return false;
+    }
     return true;
   }
   return want.ToString() == got.ToString();
