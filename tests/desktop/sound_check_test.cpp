@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,11 +124,14 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
     std::string error;
     ASSERT_TRUE(runtime.Open(engine, ro, error)) << error;
     ASSERT_TRUE(engine.Get<host::SceneService>().LoadSceneFile(kAssets + "/scenes/SoundCheck.yaml"));
-    auto runUntil = [&](double t, const std::function<void()>& each = {}) {
-      while (Now() - t0 < t) {
-        runtime.Step();
-        if (each) each();
-      }
+    // The steps below are timed from the moment the scene runs (opening the window and loading
+    // may take a while on a busy machine); the file's times count from the device's opening.
+    for (int i = 0; i < 300 && !(engine.activeScene() && engine.activeScene()->name() == "SoundCheck"); ++i)
+      runtime.Step();
+    ASSERT_TRUE(engine.activeScene() && engine.activeScene()->name() == "SoundCheck");
+    const double base = Now() - t0;
+    auto runUntil = [&](double t) {
+      while (Now() - t0 < base + t) runtime.Step();
     };
     // The frames that take an event in: SDL may hand a pushed event over one pass late. The
     // mark is when the game acted on it.
@@ -139,7 +141,6 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
       return Now() - t0;
     };
     runUntil(0.2);
-    ASSERT_EQ(engine.activeScene()->name(), "SoundCheck");
     m.music = Now() - t0;
     runUntil(1.6);
     host::GameObject::Find("Music")->GetComponent<host::AudioSource>()->Stop();
