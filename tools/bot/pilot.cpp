@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/enemy/enemy_ai.h"
+#include "game/enemy/enemy_radar.h"
 #include "game/enemy/player_attack.h"
 #include "game/player/mouse_look.h"
 #include "game/player/player_controls.h"
@@ -23,8 +24,8 @@ constexpr double kScanEvery = 0.5;       // game seconds
 constexpr double kPlanEvery = 1.0;       // game seconds
 constexpr double kSampleEvery = 0.25;    // game seconds between map samples
 constexpr float kCornerReached = 0.5f;   // units
-constexpr float kCrawlerKeepAway = 6.0f; // units within which crawlers change the bot's course
-constexpr float kCrawlerClearance = 2.5f;  // units the bot keeps between itself and a crawler
+constexpr float kCrawlerKeepAway = 4.0f; // units within which crawlers change the bot's course
+constexpr float kCrawlerClearance = 1.8f;  // units the bot keeps between itself and a crawler
 constexpr float kLookAhead = 1.5f;       // units ahead a heading is judged at
 constexpr float kShootRange = 24.0f;     // units; the gun's aiming ray is 25
 constexpr float kBlockingDistance = 3.0f;  // units a guard may stand off the route and still block it
@@ -33,6 +34,10 @@ constexpr float kMaxTurn = 20.0f;        // degrees per frame: a quick flick of 
 constexpr float kAimedWithin = 4.0f;     // degrees
 constexpr double kHurtCheck = 2.0;       // game seconds of fire before judging whether shots hurt
 constexpr double kIgnoreFor = 10.0;      // game seconds to leave a guard that shots do not hurt
+constexpr double kLongestWait = 15.0;    // game seconds the bot waits in cover for a guard to turn
+constexpr double kMoveBetweenWaits = 3.0;  // game seconds it moves on before it waits again
+constexpr float kStepAhead = 3.0f;       // units ahead the bot checks for a guard's eyes
+constexpr float kSightMargin = 10.0f;    // degrees added to a guard's half view angle
 
 float Flat(const host::Vector3& a, const host::Vector3& b) {
   float dx = a.x - b.x, dz = a.z - b.z;
@@ -86,6 +91,8 @@ void Pilot::Begin(LevelReport& report, const BotOptions& options) {
   bestAt_ = now;
   secondAgoAt_ = now;
   dodgeUntil_ = -1;
+  waitingSince_ = -1;
+  movingSince_ = now - kMoveBetweenWaits;
   lastHealth_ = -1;
   aimAt_ = -1;
   guards_.clear();
@@ -317,6 +324,34 @@ void Pilot::Aim(const host::Vector3& moveDir) {
   SetShoot(best >= 0 && std::fabs(delta) < kAimedWithin);
 }
 
+bool Pilot::InUnwarnedSight(const host::Vector3& p) const {
+  for (const Tracked& t : guards_) {
+    auto* ai = static_cast<EnemyAI*>(t.object.get());
+    if (!ai || t.dead || ai->playerDetected) continue;
+    host::GameObject* eyeObject = ai->sightObject.get();
+    auto* radar = eyeObject ? eyeObject->GetComponent<Hollin::Vexar::Enemy::EnemyRadar>() : nullptr;
+    if (!radar || !eyeObject->activeInHierarchy()) continue;
+    const host::Transform& eye = eyeObject->transform();
+    host::Vector3 from = eye.position();
+    host::Vector3 to{p.x - from.x, p.y - from.y, p.z - from.z};
+    float d = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+    if (d > radar->sightDistance + 1.0f || d < 1e-3f) continue;
+    host::Vector3 f = eye.forward();
+    float fl = std::sqrt(f.x * f.x + f.z * f.z), tl = std::sqrt(to.x * to.x + to.z * to.z);
+    if (fl < 1e-4f || tl < 1e-4f) continue;
+    float cosine = (f.x * to.x + f.z * to.z) / (fl * tl);
+    float half = (radar->viewAngle * 0.5f + kSightMargin) * 0.01745329f;
+    if (cosine < std::cos(std::min(half, 3.14159f))) continue;
+    host::RaycastHit hit;
+    host::Vector3 dir = to * (1.0f / d);
+    bool blocked = host::Physics::Raycast(from, dir, hit, d - 0.6f, host::Physics::DefaultRaycastLayers,
+                                          host::QueryTriggerInteraction::Ignore) &&
+                   hit.collider && !hit.collider->transform().IsChildOf(ai->transform().root());
+    if (!blocked) return true;
+  }
+  return false;
+}
+
 bool Pilot::Drive(std::string& reason) {
   double now = engine_.clock().time();
   if (now - lastScan_ >= kScanEvery || !scan_.player()) {
@@ -370,9 +405,10 @@ bool Pilot::Drive(std::string& reason) {
 
   // Progress: the distance to the objective must shrink now and then.
   float dist = Flat(target, position_);
-  if (dist < bestDistance_ - 0.5f || Flat(target, target_) > 0.5f) {
+  if (dist < bestDistance_ - 0.5f || Flat(target, progressTarget_) > 0.5f) {
     bestDistance_ = dist;
     bestAt_ = now;
+    progressTarget_ = target;
   }
   if (now - bestAt_ > options_->stuckSeconds) {
     char buf[64];
@@ -392,9 +428,33 @@ bool Pilot::Drive(std::string& reason) {
   }
 
   host::Vector3 dir = Steer(target);
+  // Unseen and about to step into a guard's view: wait in cover a little for it to turn away.
+  // Once any guard has seen the player, hiding is over and speed is what counts.
+  bool hunted = false;
+  for (const Tracked& t : guards_)
+    if (auto* ai = static_cast<EnemyAI*>(t.object.get()); ai && !t.dead && ai->playerDetected) hunted = true;
+  bool crawlerClose = false;
+  for (auto& c : scan_.crawlers())
+    if (host::GameObject* go = c.get(); go && go->activeInHierarchy() && Flat(go->transform().position(), position_) < 5.0f)
+      crawlerClose = true;
+  bool wait = false;
+  if (!hunted && !crawlerClose && (dir.x != 0 || dir.z != 0) && now - movingSince_ >= kMoveBetweenWaits &&
+      (waitingSince_ < 0 || now - waitingSince_ < kLongestWait))
+    wait = InUnwarnedSight(position_ + dir * kStepAhead) && !InUnwarnedSight(position_);
+  if (wait) {
+    if (waitingSince_ < 0) waitingSince_ = now;
+    bestAt_ = now;  // waiting is not being stuck
+    dir = {};
+  } else if (waitingSince_ >= 0) {
+    waitingSince_ = -1;
+    movingSince_ = now;
+  }
   if (host::ScriptedInput* in = Scripted()) {
-    in->SetAxis("Horizontal", dir.x);
-    in->SetAxis("Vertical", dir.z);
+    // Full deflection on the stronger axis, as keys give it: a diagonal is two keys held.
+    float m = std::max(std::fabs(dir.x), std::fabs(dir.z));
+    float k = m > 1e-4f ? 1.0f / m : 0.0f;
+    in->SetAxis("Horizontal", dir.x * k);
+    in->SetAxis("Vertical", dir.z * k);
   }
   Aim(dir);
   return true;

@@ -45,6 +45,8 @@ class Pilot {
   host::Vector3 Steer(const host::Vector3& target);
   void Aim(const host::Vector3& moveDir);
   void Observe();
+  // Whether a guard that has not seen the player yet would see a player standing at `p`.
+  bool InUnwarnedSight(const host::Vector3& p) const;
   void SetShoot(bool down);
   Tracked& TrackOf(host::Object& object, std::vector<std::vector<Point2>>& tracks);
 
@@ -66,10 +68,13 @@ class Pilot {
   double noRouteSince_ = -1;
   double bestDistance_ = 1e30;
   double bestAt_ = 0;
+  host::Vector3 progressTarget_;  // the objective bestDistance_ is measured to
   double noGoalSince_ = -1;
   host::Vector3 secondAgo_;
   double secondAgoAt_ = 0;
   double dodgeUntil_ = -1;
+  double waitingSince_ = -1;   // game time the bot began to wait for a guard to look away
+  double movingSince_ = 0;     // game time the bot last set off
   float dodgeSign_ = 1;
   float lastHealth_ = -1;
   bool shooting_ = false;
