@@ -26,6 +26,7 @@ constexpr double kSampleEvery = 0.25;    // game seconds between map samples
 constexpr float kCornerReached = 0.5f;   // units
 constexpr float kCrawlerKeepAway = 4.0f; // units within which crawlers change the bot's course
 constexpr float kCrawlerClearance = 1.8f;  // units the bot keeps between itself and a crawler
+const std::vector<host::Ref<host::GameObject>> kNoCrawlers;
 constexpr float kLookAhead = 1.5f;       // units ahead a heading is judged at
 constexpr float kShootRange = 24.0f;     // units; the gun's aiming ray is 25
 constexpr float kBlockingDistance = 3.0f;  // units a guard may stand off the route and still block it
@@ -218,7 +219,7 @@ void Pilot::Plan(const host::Vector3& target) {
   }
 }
 
-host::Vector3 Pilot::Steer(const host::Vector3& target) {
+host::Vector3 Pilot::Steer(const host::Vector3& target, bool avoidCrawlers) {
   while (corner_ < route_.corners.size() && Flat(route_.corners[corner_], position_) < kCornerReached) ++corner_;
   host::Vector3 next = corner_ < route_.corners.size() ? route_.corners[corner_] : target;
   host::Vector3 dir{next.x - position_.x, 0, next.z - position_.z};
@@ -229,7 +230,7 @@ host::Vector3 Pilot::Steer(const host::Vector3& target) {
   // the route best while keeping clear of where the crawlers are and stays off the walls.
   // The player outruns them, so only those within reach matter.
   bool near = false;
-  for (auto& c : scan_.crawlers())
+  for (auto& c : avoidCrawlers ? scan_.crawlers() : kNoCrawlers)
     if (host::GameObject* go = c.get(); go && go->activeInHierarchy() &&
                                         Flat(go->transform().position(), position_) < kCrawlerKeepAway)
       near = true;
@@ -427,12 +428,14 @@ bool Pilot::Drive(std::string& reason) {
     secondAgoAt_ = now;
   }
 
-  host::Vector3 dir = Steer(target);
-  // Unseen and about to step into a guard's view: wait in cover a little for it to turn away.
-  // Once any guard has seen the player, hiding is over and speed is what counts.
+  // Once any guard has seen the player, hiding is over and speed is what counts: the bot
+  // no longer waits, nor steps round crawlers (a touch costs less than the shots it would
+  // take while dodging).
   bool hunted = false;
   for (const Tracked& t : guards_)
     if (auto* ai = static_cast<EnemyAI*>(t.object.get()); ai && !t.dead && ai->playerDetected) hunted = true;
+  host::Vector3 dir = Steer(target, !hunted);
+  // Unseen and about to step into a guard's view: wait in cover a little for it to turn away.
   bool crawlerClose = false;
   for (auto& c : scan_.crawlers())
     if (host::GameObject* go = c.get(); go && go->activeInHierarchy() && Flat(go->transform().position(), position_) < 5.0f)

@@ -42,7 +42,7 @@ class Pilot {
 
   void Rescan();
   void Plan(const host::Vector3& target);
-  host::Vector3 Steer(const host::Vector3& target);
+  host::Vector3 Steer(const host::Vector3& target, bool avoidCrawlers);
   void Aim(const host::Vector3& moveDir);
   void Observe();
   // Whether a guard that has not seen the player yet would see a player standing at `p`.

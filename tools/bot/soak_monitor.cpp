@@ -1,6 +1,7 @@
 #include "soak_monitor.h"
 
 #include <dirent.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +14,12 @@ namespace bot {
 
 namespace {
 
-long ResidentKiB() {
+}  // namespace
+
+long SoakMonitor::ResidentKiB() {
+  // Freed heap pages go back to the system first, so the reading is memory in use rather than
+  // what the allocator keeps after a scene's navigation mesh was baked and dropped.
+  ::malloc_trim(0);
   long pages = 0, resident = 0;
   FILE* f = std::fopen("/proc/self/statm", "r");
   if (!f) return 0;
@@ -21,6 +27,8 @@ long ResidentKiB() {
   std::fclose(f);
   return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
+
+namespace {
 
 int OpenFiles() {
   DIR* d = ::opendir("/proc/self/fd");
@@ -32,10 +40,14 @@ int OpenFiles() {
   return n - 1;  // the directory being read
 }
 
-double Mean(const std::vector<SoakSample>& s, size_t from, size_t to) {
-  double sum = 0;
-  for (size_t i = from; i < to; ++i) sum += static_cast<double>(s[i].residentKiB);
-  return to > from ? sum / static_cast<double>(to - from) : 0;
+// The median of a quarter: one sample taken while a scene loads does not move it.
+double Median(const std::vector<SoakSample>& s, size_t from, size_t to) {
+  std::vector<long> v;
+  for (size_t i = from; i < to; ++i) v.push_back(s[i].residentKiB);
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? static_cast<double>(v[v.size() / 2])
+                      : (static_cast<double>(v[v.size() / 2 - 1]) + static_cast<double>(v[v.size() / 2])) / 2;
 }
 
 }  // namespace
@@ -45,6 +57,14 @@ const std::vector<std::string>& SoakMonitor::ListNames() {
                                                  "RewardUnlock",  "RandomReward",     "OnPlayerSpawned",
                                                  "OnPlayerDied"};
   return names;
+}
+
+SoakSample SoakMonitor::Lowest(const SoakSample& earlier, const SoakSample& later) {
+  SoakSample m = later;
+  m.residentKiB = std::min(earlier.residentKiB, later.residentKiB);
+  m.openFiles = std::min(earlier.openFiles, later.openFiles);
+  for (size_t l = 0; l < m.lists.size() && l < earlier.lists.size(); ++l) m.lists[l] = std::min(earlier.lists[l], later.lists[l]);
+  return m;
 }
 
 SoakSample SoakMonitor::Take(double second, int passes, int levels) {
@@ -62,30 +82,33 @@ SoakSample SoakMonitor::Take(double second, int passes, int levels) {
 }
 
 std::string SoakMonitor::Verdict(const std::vector<SoakSample>& s) {
-  if (s.size() < 4) return "too few samples (" + std::to_string(s.size()) + ") to judge; soak for at least 40 s";
+  if (s.size() < 4) return "too few samples (" + std::to_string(s.size()) + ") to judge; soak for at least 60 s";
   std::string why;
   size_t q = s.size() / 4;
-  double first = Mean(s, 0, q), last = Mean(s, s.size() - q, s.size());
+  double first = Median(s, 0, q), last = Median(s, s.size() - q, s.size());
   if (first > 0 && last > first * 1.05) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "resident memory grew %.1f%% (%.0f KiB in the first quarter, %.0f KiB in the last)",
+    std::snprintf(buf, sizeof buf, "resident memory grew %.1f%% (median %.0f KiB in the first quarter, %.0f KiB in the last)",
                   (last / first - 1) * 100, first, last);
     why += buf;
   }
-  // Handles and lists: compared at the same point of the loop (the samples are taken at
-  // whatever screen the game is on, so the maximum over the first half stands for the start).
-  size_t half = s.size() / 2;
-  int filesBefore = 0;
-  for (size_t i = 0; i < half; ++i) filesBefore = std::max(filesBefore, s[i].openFiles);
-  if (s.back().openFiles > filesBefore)
+  // Handles and lists: the lowest count of the first quarter against the lowest of the last.
+  auto lowest = [&](size_t from, size_t to, auto count) {
+    size_t m = count(s[from]);
+    for (size_t i = from; i < to; ++i) m = std::min(m, count(s[i]));
+    return m;
+  };
+  auto files = [](const SoakSample& x) { return static_cast<size_t>(x.openFiles); };
+  size_t filesBefore = lowest(0, q, files), filesAfter = lowest(s.size() - q, s.size(), files);
+  if (filesAfter > filesBefore)
     why += std::string(why.empty() ? "" : "; ") + "open files grew from " + std::to_string(filesBefore) + " to " +
-           std::to_string(s.back().openFiles);
+           std::to_string(filesAfter);
   for (size_t l = 0; l < ListNames().size(); ++l) {
-    size_t before = 0;
-    for (size_t i = 0; i < half; ++i) before = std::max(before, s[i].lists[l]);
-    if (s.back().lists[l] > before)
+    auto list = [l](const SoakSample& x) { return x.lists[l]; };
+    size_t before = lowest(0, q, list), after = lowest(s.size() - q, s.size(), list);
+    if (after > before)
       why += std::string(why.empty() ? "" : "; ") + ListNames()[l] + " grew from " + std::to_string(before) + " to " +
-             std::to_string(s.back().lists[l]) + " handlers";
+             std::to_string(after) + " handlers";
   }
   return why;
 }

@@ -1,5 +1,6 @@
 // bot: plays the game headless from the main menu with a player's controls, level by level,
 // and reports how each level went; --soak loops whole games and watches the process.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -87,8 +88,12 @@ int RunSoak(const BotRequest& request, bot::BotOptions options) {
   options.lastLevel = 14;
   const auto start = Clock::now();
   const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.soakSeconds));
-  // The first sample after ten seconds: the first scenes are loaded and the caches warm by then.
-  auto nextSample = start + std::chrono::seconds(10);
+  // The first ten seconds warm up (the first scenes load, caches fill); readings start then
+  // and the first sample closes their first ten seconds.
+  auto nextReading = start + std::chrono::seconds(10);
+  auto nextSample = start + std::chrono::seconds(20);
+  bot::SoakSample window;
+  bool haveWindow = false;
   std::vector<bot::SoakSample> samples;
   int passes = 0, levels = 0, unfinished = 0;
   std::string failure, lastUnfinished;
@@ -101,10 +106,20 @@ int RunSoak(const BotRequest& request, bot::BotOptions options) {
     bot::GameRun run(session.engine(), options);
     bool going = true;
     while (going && Clock::now() < end) {
-      if (Clock::now() >= nextSample) {
+      // The process is read every second and each sample keeps the lowest readings of its ten
+      // seconds: a scene being loaded lifts memory for a moment and a level-complete screen
+      // holds a reward handler while it shows, but a leak lifts the floor.
+      if (Clock::now() >= nextReading) {
         int finishedNow = 0;
         for (const bot::LevelReport& l : run.report().levels) finishedNow += l.finished ? 1 : 0;
-        samples.push_back(bot::SoakMonitor::Take(seconds(), passes, levels + finishedNow));
+        bot::SoakSample reading = bot::SoakMonitor::Take(seconds(), passes, levels + finishedNow);
+        window = haveWindow ? bot::SoakMonitor::Lowest(window, reading) : reading;
+        haveWindow = true;
+        nextReading += std::chrono::seconds(1);
+      }
+      if (Clock::now() >= nextSample && haveWindow) {
+        samples.push_back(window);
+        haveWindow = false;
         nextSample += std::chrono::seconds(10);
       }
       going = run.Step();
@@ -121,7 +136,6 @@ int RunSoak(const BotRequest& request, bot::BotOptions options) {
       }
     }
   }
-  samples.push_back(bot::SoakMonitor::Take(seconds(), passes, levels));
   std::printf("soak: %.0f s, %d games played, %d levels finished\n", seconds(), passes, levels);
   if (unfinished)
     std::printf("soak: %d games stopped at a level the bot could not finish (last: %s)\n", unfinished,
