@@ -44,6 +44,7 @@ void GameRun::Fail(const std::string& reason) {
   if (!report_.levels.empty() && !report_.levels.back().finished) {
     LevelReport& r = report_.levels.back();
     r.reason = reason;
+    r.cashAfter = Cash();
     r.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - levelWallStart_).count();
     CaptureMap(r);
   }

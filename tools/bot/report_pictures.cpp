@@ -90,7 +90,7 @@ bool DrawDifficultyCurve(const RunReport& report, const std::string& pngPath, st
   Colour(cr, 0.15, 0.3, 0.7);
   Label(cr, 12, top - 14, "game s", 13);
   Colour(cr, 0.75, 0.15, 0.15);
-  Label(cr, W - right + 4, top - 14, "health (bars)", 13);
+  Label(cr, W - right - 40, top - 14, "health (bars)", 13);
   size_t n = std::max<size_t>(levels.size(), 1);
   double slot = plotW / static_cast<double>(n);
   for (size_t i = 0; i < levels.size(); ++i) {
