@@ -157,13 +157,8 @@ void GameRun::OnMenu(const char* label, const char* where) {
 }
 
 void GameRun::OnLevel(int level) {
-  const bool inRange = level >= options_.firstLevel && level <= options_.lastLevel;
-  if (level > options_.lastLevel) {
-    over_ = true;
-    report_.passed = true;
-    return;
-  }
-  if (!inRange && level > options_.firstLevel) {
+  // A stored game further on than the levels asked for cannot play them again.
+  if (report_.levels.empty() && level > options_.firstLevel) {
     Fail("the stored progress is at level " + std::to_string(level) + ", past the first level asked for (" +
          std::to_string(options_.firstLevel) + "); use a fresh store");
     return;

@@ -78,6 +78,19 @@ TEST(BotCli, StopsWithTheReasonAndWhereWhenTheGoalCannotBeReached) {
   EXPECT_NE(j.out.find("\"finished\": false, \"reason\": \"no route to the goal"), std::string::npos) << j.out;
 }
 
+TEST(BotCli, AStoreFurtherOnThanTheLevelsAskedForIsReportedNotPassed) {
+  TempDir data;
+  ASSERT_EQ(Strandfall("bot --levels 0 --data-dir " + data.path.string()).status, 0);
+  CliRun again = Strandfall("bot --levels 0 --data-dir " + data.path.string());
+  EXPECT_EQ(again.status, 1) << again.out;
+  EXPECT_NE(again.out.find("the stored progress is at level 1, past the first level asked for (0)"), std::string::npos)
+      << again.out;
+  // Further on, the same store plays the level it holds.
+  CliRun next = Strandfall("bot --levels 1 --data-dir " + data.path.string());
+  EXPECT_EQ(next.status, 0) << next.out;
+  EXPECT_NE(next.out.find("    1 Gameplay_1  yes"), std::string::npos) << next.out;
+}
+
 TEST(BotCli, RejectsLevelRangesOutsideTheGame) {
   for (const char* bad : {"15", "3-2", "0-15", "a-b", "-1"}) {
     CliRun r = Strandfall(std::string("bot --levels ") + bad);
