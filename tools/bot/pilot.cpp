@@ -353,6 +353,27 @@ bool Pilot::InUnwarnedSight(const host::Vector3& p) const {
   return false;
 }
 
+// Points a little way along the route (round its corners, as the player will walk them).
+bool Pilot::AheadInSight() const {
+  host::Vector3 from = position_;
+  float walked = 0;
+  float next = kStepAhead / 3;
+  for (size_t c = corner_; c < route_.corners.size(); ++c) {
+    host::Vector3 to{route_.corners[c].x, position_.y, route_.corners[c].z};
+    float len = Flat(from, to);
+    while (len > 1e-4f && walked + len >= next) {
+      float t = (next - walked) / len;
+      host::Vector3 p{from.x + (to.x - from.x) * t, position_.y, from.z + (to.z - from.z) * t};
+      if (InUnwarnedSight(p)) return true;
+      next += kStepAhead / 3;
+      if (next > kStepAhead + 1e-3f) return false;
+    }
+    walked += len;
+    from = to;
+  }
+  return false;
+}
+
 bool Pilot::Drive(std::string& reason) {
   double now = engine_.clock().time();
   if (now - lastScan_ >= kScanEvery || !scan_.player()) {
@@ -443,7 +464,7 @@ bool Pilot::Drive(std::string& reason) {
   bool wait = false;
   if (!hunted && !crawlerClose && (dir.x != 0 || dir.z != 0) && now - movingSince_ >= kMoveBetweenWaits &&
       (waitingSince_ < 0 || now - waitingSince_ < kLongestWait))
-    wait = InUnwarnedSight(position_ + dir * kStepAhead) && !InUnwarnedSight(position_);
+    wait = AheadInSight() && !InUnwarnedSight(position_);
   if (wait) {
     if (waitingSince_ < 0) waitingSince_ = now;
     bestAt_ = now;  // waiting is not being stuck

@@ -47,6 +47,8 @@ class Pilot {
   void Observe();
   // Whether a guard that has not seen the player yet would see a player standing at `p`.
   bool InUnwarnedSight(const host::Vector3& p) const;
+  // Whether the next few units of the route are in such a guard's sight.
+  bool AheadInSight() const;
   void SetShoot(bool down);
   Tracked& TrackOf(host::Object& object, std::vector<std::vector<Point2>>& tracks);
 

@@ -124,7 +124,10 @@ int RunSoak(const BotRequest& request, bot::BotOptions options) {
       }
       going = run.Step();
     }
-    if (!going) {
+    if (going) {
+      // The soak's end interrupted this game: its finished levels count too.
+      for (const bot::LevelReport& l : run.report().levels) levels += l.finished ? 1 : 0;
+    } else {
       // A level the bot cannot finish ends that game; the soak goes on with a fresh one, since
       // it watches the process, not the bot's skill (the games that stopped are reported).
       const bot::RunReport& r = run.report();
