@@ -139,6 +139,7 @@ int RunSoak(const BotRequest& request, bot::BotOptions options) {
       }
     }
   }
+  if (haveWindow) samples.push_back(window);  // the last, shorter window
   std::printf("soak: %.0f s, %d games played, %d levels finished\n", seconds(), passes, levels);
   if (unfinished)
     std::printf("soak: %d games stopped at a level the bot could not finish (last: %s)\n", unfinished,
