@@ -1,8 +1,9 @@
-// strandfall: the one executable (play, sim, scenario, validate, prefs).
+// strandfall: the one executable (play, sim, scenario, validate, prefs, bot).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 
+#include "bot_command.h"
 #include "commands.h"
 
 #ifdef STRANDFALL_HAS_DESKTOP
@@ -80,8 +81,23 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"list", "get", "set", "delete", "reset"}));
   prefs->add_option("args", prefsArgs, "KEY [VALUE]");
 
+  strandfall::BotRequest botRequest;
+  auto* botCmd = app.add_subcommand("bot", "Play the game headless with a player's controls from a fresh store, level by level, and report");
+  botCmd->add_option("--levels", botRequest.levels, "Levels to play, A-B or A (0 to 14)")->capture_default_str();
+  botCmd->add_flag("--json", botRequest.json, "Print the report as one JSON object");
+  botCmd->add_option("--report", botRequest.reportDir, "Write report.md and its pictures (PNG) into this folder");
+  botCmd->add_option("--soak", botRequest.soakSeconds,
+                     "Loop whole games (fresh store each) for this many wall-clock seconds, watching memory, files and handler lists")
+      ->check(CLI::PositiveNumber);
+  botCmd->add_option("--time-limit", botRequest.timeLimit, "Game seconds a level may take, all attempts")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  botCmd->add_option("--retries", botRequest.retries, "Restarts after deaths before a level fails")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
+
   // Common options may also follow the subcommand.
-  for (CLI::App* sub : {playCmd, sim, scenario, validate, prefs}) {
+  for (CLI::App* sub : {playCmd, sim, scenario, validate, prefs, botCmd}) {
     sub->fallthrough();
   }
 
@@ -91,6 +107,10 @@ int main(int argc, char** argv) {
   if (*scenario) return strandfall::RunScenarios(common, scenarioFiles, json, verbose);
   if (*validate) return strandfall::RunValidate(common, validatePaths);
   if (*prefs) return strandfall::RunPrefs(common, prefsAction, prefsArgs);
+  if (*botCmd) {
+    botRequest.common = common;
+    return strandfall::RunBot(botRequest);
+  }
   play.common = common;
   if (!playSceneOption.empty()) play.scene = playSceneOption;
 #ifdef STRANDFALL_HAS_DESKTOP
