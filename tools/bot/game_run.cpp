@@ -21,7 +21,7 @@ const char* kPlayLabel = "PLAY";
 const char* kContinueLabel = "CONTINUE";
 const char* kDoubleLabel = "2x CASH (AD)";
 const char* kNextLabel = "NEXT LEVEL";
-const char* kRestartLabel = "RESTART";
+const char* kRestartLabel = "REPLAY LEVEL";
 
 }  // namespace
 
@@ -234,7 +234,7 @@ void GameRun::OnComplete(LevelReport& r, bool overToo) {
     cooldown_ = kClickCooldownFrames;
     return;
   }
-  if (RealNow() - waitingSince_ > kScreenPatience) Fail(std::string("the level-complete screen's ") + (overToo ? "RESTART" : "NEXT LEVEL") +
+  if (RealNow() - waitingSince_ > kScreenPatience) Fail(std::string("the level-complete screen's ") + (overToo ? kRestartLabel : kNextLabel) +
          " button cannot be pressed: " + screen_.problem());
 }
 
@@ -259,7 +259,7 @@ void GameRun::OnGameOver(LevelReport& r) {
     cooldown_ = kClickCooldownFrames;
     return;
   }
-  if (RealNow() - waitingSince_ > kScreenPatience) Fail("the game-over screen's RESTART button cannot be pressed: " + screen_.problem());
+  if (RealNow() - waitingSince_ > kScreenPatience) Fail(std::string("the game-over screen's ") + kRestartLabel + " button cannot be pressed: " + screen_.problem());
 }
 
 }  // namespace bot
