@@ -48,6 +48,9 @@ struct ColliderEntry {
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
   std::vector<uint64_t> touched, touchedNow;  // controllers: colliders touched by the last Move
+  // The other entries on the same transform (the world's change list names transforms).
+  ColliderEntry* nextOnTransform = nullptr;
+  int watchSlot = -1;
 };
 
 inline ColliderEntry* EntryOf(const btCollisionObject* o) {

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "host/core/log.h"
+#include "host/core/transform_change_list.h"
 #include "host/physics/bullet_world.h"
 #include "host/physics/mesh_collider.h"
+#include "host/physics/shape_distance.h"
 
 namespace host {
 
@@ -63,7 +65,12 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   // so queries re-read these few before running (the rest wait for the step).
   std::vector<Collider*> fresh, freshCheck;
 
-  uint64_t syncedGlobal = ~0ull;
+  // Transforms of the entries that moved since the last sync; a watch slot holds the entries
+  // that share one transform.
+  TransformChangeList changes;
+  std::vector<ColliderEntry*> watchSlots;
+  std::vector<int> freeWatchSlots;
+
   uint32_t queryStamp = 0;
   std::vector<std::pair<uint64_t, Collider*>> overlapFound;
   btSphereShape querySphere{1.0};
@@ -77,8 +84,37 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     for (auto& e : entries) {
       world.removeCollisionObject(e->object3d.get());
       e->collider->worldIndex_ = -1;
+      changes.Unwatch(*e->transform);
     }
     entries.clear();
+  }
+
+  void Watch(ColliderEntry& e) {
+    int slot = changes.TokenOf(*e.transform);
+    if (slot < 0) {
+      if (freeWatchSlots.empty()) {
+        slot = static_cast<int>(watchSlots.size());
+        watchSlots.push_back(nullptr);
+      } else {
+        slot = freeWatchSlots.back();
+        freeWatchSlots.pop_back();
+      }
+    }
+    changes.Watch(*e.transform, slot);
+    e.watchSlot = slot;
+    e.nextOnTransform = watchSlots[static_cast<size_t>(slot)];
+    watchSlots[static_cast<size_t>(slot)] = &e;
+  }
+
+  void Unwatch(ColliderEntry& e) {
+    if (e.watchSlot < 0) return;
+    ColliderEntry** link = &watchSlots[static_cast<size_t>(e.watchSlot)];
+    while (*link && *link != &e) link = &(*link)->nextOnTransform;
+    if (*link) *link = e.nextOnTransform;
+    if (!watchSlots[static_cast<size_t>(e.watchSlot)]) freeWatchSlots.push_back(e.watchSlot);
+    changes.Unwatch(*e.transform);
+    e.watchSlot = -1;
+    e.nextOnTransform = nullptr;
   }
 
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -235,6 +271,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     e.object3d->setUserIndex2(QueryBits(e));
     c.worldIndex_ = index;
     entries.push_back(std::move(owned));
+    Watch(e);
     fresh.push_back(&c);
   }
 
@@ -278,6 +315,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       e.body->bodyIndex_ = -1;
     }
     world.removeCollisionObject(e.object3d.get());
+    Unwatch(e);
     c.worldIndex_ = -1;
     if (!fresh.empty()) std::erase(fresh, &c);
     if (index != static_cast<int>(entries.size()) - 1) {
@@ -328,13 +366,15 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     rebuild.clear();
   }
 
+  // Only the entries whose transforms changed since the last sync are visited.
   void SyncTransforms() {
     SyncFresh();
-    if (Transform::globalChangeCount() == syncedGlobal) return;
-    for (auto& e : entries)
-      if (e->transform->changeCount() != e->transformVersion) UpdatePlacement(*e);
+    if (changes.empty()) return;
+    changes.Take([&](int slot) {
+      for (ColliderEntry* e = watchSlots[static_cast<size_t>(slot)]; e; e = e->nextOnTransform)
+        if (e->transform->changeCount() != e->transformVersion) UpdatePlacement(*e);
+    });
     ProcessRebuilds();
-    syncedGlobal = Transform::globalChangeCount();
   }
 
   bool FieldsChanged(const ColliderEntry& e) const {
@@ -520,7 +560,6 @@ void PhysicsWorld::OnFixedStep(double fixedSeconds) {
   Impl& m = *impl_;
   ++steps_;
   m.SyncFields();
-  m.syncedGlobal = ~0ull;
   m.SyncTransforms();
   for (auto& e : m.entries)
     if (e->carrier) e->preStepVelocity = FromBt(static_cast<btRigidBody*>(e->object3d.get())->getLinearVelocity());
@@ -688,18 +727,60 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector
   results.clear();
   if (!(radius >= 0)) return 0;
   m.SyncTransforms();
-  m.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
-  m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  OverlapCallback cb;
-  cb.self = &m.queryObject;
-  cb.layerMask = layerMask;
-  cb.hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                   (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
-  if (++m.queryStamp == 0 || m.queryStamp > 0x7fffffff) m.queryStamp = 1;
-  cb.stamp = static_cast<int>(m.queryStamp);
+  const btScalar r = std::max(radius, 1e-4f);
+  const btVector3 c = ToBt(center);
+  const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                           (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
   m.overlapFound.clear();
-  cb.found = &m.overlapFound;
-  m.world.contactTest(&m.queryObject, cb);
+  // The broadphase names the colliders whose boxes reach the sphere's box; primitives are then
+  // decided exactly, other shapes (meshes) by Bullet's test of that one pair.
+  struct Gather : btBroadphaseAabbCallback {
+    Impl* m;
+    btVector3 c;
+    btScalar r;
+    int layerMask;
+    bool hitTriggers;
+    bool queryPlaced = false;
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (!Accepts(proxy, layerMask, hitTriggers)) return true;
+      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      Touch t = SphereTouches(*o, c, r);
+      if (t == Touch::Unknown) t = PairTouches(*o) ? Touch::Yes : Touch::No;
+      if (t == Touch::Yes) {
+        const ColliderEntry* e = EntryOf(o);
+        m->overlapFound.emplace_back(e->serial, e->collider);
+      }
+      return true;
+    }
+    bool PairTouches(btCollisionObject& o) {
+      if (!queryPlaced) {
+        m->querySphere.setUnscaledRadius(r);
+        m->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+        queryPlaced = true;
+      }
+      OverlapCallback cb;
+      cb.self = &m->queryObject;
+      cb.layerMask = AllLayers();
+      cb.hitTriggers = true;
+      if (++m->queryStamp == 0 || m->queryStamp > 0x7fffffff) m->queryStamp = 1;
+      cb.stamp = static_cast<int>(m->queryStamp);
+      const size_t before = m->overlapFound.size();
+      cb.found = &m->overlapFound;
+      m->world.contactPairTest(&m->queryObject, &o, cb);
+      // The pair test reports into the list itself; keep the answer, not the entry.
+      const bool touched = m->overlapFound.size() > before;
+      m->overlapFound.resize(before);
+      return touched;
+    }
+    static int AllLayers() { return ~0; }
+  } gather;
+  gather.m = &m;
+  gather.c = c;
+  gather.r = r;
+  gather.layerMask = layerMask;
+  gather.hitTriggers = hitTriggers;
+  const btVector3 reach(r, r, r);
+  m.broadphase.aabbTest(c - reach, c + reach, gather);
   // Creation order, so callers see the same order every time.
   std::sort(m.overlapFound.begin(), m.overlapFound.end(),
             [](const auto& x, const auto& y) { return x.first < y.first; });
