@@ -73,12 +73,20 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
   uint32_t queryStamp = 0;
   std::vector<std::pair<uint64_t, Collider*>> overlapFound;
+  // Colliders a fan of rays may meet, with their broadphase boxes.
+  struct FanCandidate {
+    const btCollisionObject* object;
+    btVector3 bounds[2];
+  };
+  std::vector<FanCandidate> fan;
   btSphereShape querySphere{1.0};
   btCollisionObject queryObject;
 
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(this);
     queryObject.setCollisionShape(&querySphere);
+    overlapFound.reserve(256);
+    fan.reserve(256);
   }
   ~Impl() override {
     for (auto& e : entries) {
@@ -659,8 +667,12 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
   bool hitTriggers;
   btScalar length;
   btVector3 normal;
+  std::span<const Collider* const> ignore;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return Accepts(proxy, layerMask, hitTriggers);
+    if (!Accepts(proxy, layerMask, hitTriggers)) return false;
+    if (ignore.empty()) return true;
+    const Collider* c = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject))->collider;
+    return std::find(ignore.begin(), ignore.end(), c) == ignore.end();
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction * length <= kStartInside) return m_closestHitFraction;  // the ray starts inside it
@@ -696,29 +708,120 @@ struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+namespace {
+
+bool HitsTriggers(QueryTriggerInteraction triggers, bool queriesHitTriggers) {
+  return triggers == QueryTriggerInteraction::Collide ||
+         (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+}
+
+btScalar RayLength(float maxDistance) {
+  return std::isfinite(maxDistance) ? std::min<btScalar>(maxDistance, kMaxRay) : kMaxRay;
+}
+
+void FillHit(const RayCallback& cb, const Vector3& origin, const Vector3& dir, btScalar distance, RaycastHit& hit) {
+  const ColliderEntry* e = EntryOf(cb.m_collisionObject);
+  hit.collider = e->collider;
+  hit.distance = static_cast<float>(cb.m_closestHitFraction * distance);
+  hit.point = origin + dir * hit.distance;
+  hit.normal = FromBt(btVector3(cb.normal).safeNormalize());
+}
+
+// A ray that starts this deep inside a box, sphere or capsule never hits it (rays do not hit
+// what they start in), so a fan of rays leaves that shape out from the start.
+constexpr btScalar kDeepInside = 1e-3;
+// Fans reaching further than this go through the whole world ray by ray.
+constexpr btScalar kFanReach = 1000;
+
+}  // namespace
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                           int layerMask, QueryTriggerInteraction triggers) {
+                           int layerMask, QueryTriggerInteraction triggers, std::span<const Collider* const> ignore) {
   Impl& m = *impl_;
   m.SyncTransforms();
   float len = direction.magnitude();
   if (!(len > 1e-12f) || !(maxDistance > 0)) return false;
   Vector3 dir = direction / len;
-  btScalar distance = std::isfinite(maxDistance) ? std::min<btScalar>(maxDistance, kMaxRay) : kMaxRay;
+  btScalar distance = RayLength(maxDistance);
   btVector3 from = ToBt(origin);
   btVector3 to = from + ToBt(dir) * distance;
   RayCallback cb;
   cb.layerMask = layerMask;
-  cb.hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                   (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+  cb.hitTriggers = HitsTriggers(triggers, queriesHitTriggers);
   cb.length = distance;
+  cb.ignore = ignore;
   m.world.rayTest(from, to, cb);
   if (!cb.m_collisionObject) return false;
-  ColliderEntry* e = EntryOf(cb.m_collisionObject);
-  hit.collider = e->collider;
-  hit.distance = static_cast<float>(cb.m_closestHitFraction * distance);
-  hit.point = origin + dir * hit.distance;
-  hit.normal = FromBt(cb.normal.safeNormalize());
+  FillHit(cb, origin, dir, distance, hit);
   return true;
+}
+
+int PhysicsWorld::RaycastFan(const Vector3& origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                             float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+  Impl& m = *impl_;
+  for (size_t i = 0; i < directions.size(); ++i) hits[i] = RaycastHit{};
+  if (directions.empty() || !(maxDistance > 0)) return 0;
+  const btScalar distance = RayLength(maxDistance);
+  int count = 0;
+  if (distance > kFanReach) {
+    for (size_t i = 0; i < directions.size(); ++i)
+      count += Raycast(origin, directions[i], hits[i], maxDistance, layerMask, triggers);
+    return count;
+  }
+  m.SyncTransforms();
+  const bool hitTriggers = HitsTriggers(triggers, queriesHitTriggers);
+  const btVector3 from = ToBt(origin);
+  // Every collider a ray of this length can reach has its broadphase box inside the box around
+  // the origin; those the origin is deep inside are left out (no ray hits them).
+  m.fan.clear();
+  struct Gather : btBroadphaseAabbCallback {
+    std::vector<Impl::FanCandidate>* fan;
+    btVector3 from;
+    int layerMask;
+    bool hitTriggers;
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (!Accepts(proxy, layerMask, hitTriggers)) return true;
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      btScalar inside;
+      if (PointDistance(*o, from, inside) && inside < -kDeepInside) return true;
+      fan->push_back({o, proxy->m_aabbMin, proxy->m_aabbMax});
+      return true;
+    }
+  } gather;
+  gather.fan = &m.fan;
+  gather.from = from;
+  gather.layerMask = layerMask;
+  gather.hitTriggers = hitTriggers;
+  const btVector3 reach(distance, distance, distance);
+  m.broadphase.aabbTest(from - reach, from + reach, gather);
+
+  btTransform fromPlacement(btQuaternion::getIdentity(), from);
+  for (size_t i = 0; i < directions.size(); ++i) {
+    const float len = directions[i].magnitude();
+    if (!(len > 1e-12f)) continue;
+    const Vector3 dir = directions[i] / len;
+    const btVector3 to = from + ToBt(dir) * distance;
+    RayCallback cb;
+    cb.layerMask = layerMask;
+    cb.hitTriggers = hitTriggers;
+    cb.length = distance;
+    const btVector3 ray = to - from;
+    const btVector3 inverse(ray.x() == 0 ? BT_LARGE_FLOAT : 1 / ray.x(), ray.y() == 0 ? BT_LARGE_FLOAT : 1 / ray.y(),
+                            ray.z() == 0 ? BT_LARGE_FLOAT : 1 / ray.z());
+    const unsigned signs[3] = {inverse.x() < 0, inverse.y() < 0, inverse.z() < 0};
+    const btTransform toPlacement(btQuaternion::getIdentity(), to);
+    for (const Impl::FanCandidate& c : m.fan) {
+      if (cb.m_closestHitFraction == 0) break;
+      btScalar enter = 0;
+      if (!btRayAabb2(from, inverse, signs, c.bounds, enter, 0, cb.m_closestHitFraction)) continue;
+      btCollisionWorld::rayTestSingle(fromPlacement, toPlacement, const_cast<btCollisionObject*>(c.object),
+                                      c.object->getCollisionShape(), c.object->getWorldTransform(), cb);
+    }
+    if (!cb.m_collisionObject) continue;
+    FillHit(cb, origin, dir, distance, hits[i]);
+    ++count;
+  }
+  return count;
 }
 
 int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results, int layerMask,
@@ -729,8 +832,7 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector
   m.SyncTransforms();
   const btScalar r = std::max(radius, 1e-4f);
   const btVector3 c = ToBt(center);
-  const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                           (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+  const bool hitTriggers = HitsTriggers(triggers, queriesHitTriggers);
   m.overlapFound.clear();
   // The broadphase names the colliders whose boxes reach the sphere's box; primitives are then
   // decided exactly, other shapes (meshes) by Bullet's test of that one pair.
