@@ -72,13 +72,24 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   std::vector<int> freeWatchSlots;
 
   uint32_t queryStamp = 0;
+  // Bumped whenever a broadphase box or the set of objects may have changed: a sphere query's
+  // broadphase candidates stay valid for a fan of rays from its centre until then.
+  uint64_t layout = 0;
+  struct Gathered {
+    btVector3 center;
+    btScalar radius = -1;
+    uint64_t layout = 0;
+    std::vector<const btBroadphaseProxy*> proxies;
+  } gathered;
   std::vector<std::pair<uint64_t, Collider*>> overlapFound;
   // Colliders a fan of rays may meet, with their broadphase boxes.
   struct FanCandidate {
     const btCollisionObject* object;
-    btVector3 bounds[2];
+    RayBound bound;
   };
   std::vector<FanCandidate> fan;
+  // One ray's candidates that it may meet, nearest first.
+  std::vector<std::pair<btScalar, const btCollisionObject*>> fanOrder;
   btSphereShape querySphere{1.0};
   btCollisionObject queryObject;
 
@@ -87,6 +98,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     queryObject.setCollisionShape(&querySphere);
     overlapFound.reserve(256);
     fan.reserve(256);
+    fanOrder.reserve(256);
+    gathered.proxies.reserve(256);
   }
   ~Impl() override {
     for (auto& e : entries) {
@@ -96,6 +109,27 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     }
     entries.clear();
   }
+
+  // Every broadphase proxy whose box reaches the box of the sphere (center, radius).
+  void Gather(const btVector3& center, btScalar radius) {
+    struct Collect : btBroadphaseAabbCallback {
+      std::vector<const btBroadphaseProxy*>* out;
+      bool process(const btBroadphaseProxy* proxy) override {
+        out->push_back(proxy);
+        return true;
+      }
+    } collect;
+    gathered.proxies.clear();
+    collect.out = &gathered.proxies;
+    const btVector3 reach(radius, radius, radius);
+    broadphase.aabbTest(center - reach, center + reach, collect);
+    gathered.center = center;
+    gathered.radius = radius;
+    gathered.layout = layout;
+  }
+
+  // Bullet's own contact test of the query sphere (placed already) against one object.
+  bool PairTouches(btCollisionObject& o);
 
   void Watch(ColliderEntry& e) {
     int slot = changes.TokenOf(*e.transform);
@@ -257,6 +291,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       e.worldCenterOffset = Vector3::Scale(c.center, e.scale);
       body->setUserPointer(&e);
       world.addRigidBody(body.get());
+      ++layout;
       e.object3d = std::move(body);
       rb.bodyIndex_ = index;
       ApplyBodySettings(e);
@@ -274,6 +309,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       obj->setUserPointer(&e);
       obj->setUserIndex3(0);
       world.addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      ++layout;
       e.object3d = std::move(obj);
     }
     e.object3d->setUserIndex2(QueryBits(e));
@@ -323,6 +359,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       e.body->bodyIndex_ = -1;
     }
     world.removeCollisionObject(e.object3d.get());
+    ++layout;
     Unwatch(e);
     c.worldIndex_ = -1;
     if (!fresh.empty()) std::erase(fresh, &c);
@@ -362,6 +399,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       if (e.dynamic) b->activate(true);
     }
     world.updateSingleAabb(o);
+    ++layout;
   }
 
   void ProcessRebuilds() {
@@ -572,6 +610,7 @@ void PhysicsWorld::OnFixedStep(double fixedSeconds) {
   for (auto& e : m.entries)
     if (e->carrier) e->preStepVelocity = FromBt(static_cast<btRigidBody*>(e->object3d.get())->getLinearVelocity());
   m.world.stepSimulation(fixedSeconds, 0);
+  ++m.layout;
   m.WriteBackBodies();
   m.CollectPairs();
   m.Deliver();
@@ -708,6 +747,22 @@ struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+bool PhysicsWorld::Impl::PairTouches(btCollisionObject& o) {
+  OverlapCallback cb;
+  cb.self = &queryObject;
+  cb.layerMask = ~0;
+  cb.hitTriggers = true;
+  if (++queryStamp == 0 || queryStamp > 0x7fffffff) queryStamp = 1;
+  cb.stamp = static_cast<int>(queryStamp);
+  const size_t before = overlapFound.size();
+  cb.found = &overlapFound;
+  world.contactPairTest(&queryObject, &o, cb);
+  // The pair test reports into the list itself; keep the answer, not the entry.
+  const bool touched = overlapFound.size() > before;
+  overlapFound.resize(before);
+  return touched;
+}
+
 namespace {
 
 bool HitsTriggers(QueryTriggerInteraction triggers, bool queriesHitTriggers) {
@@ -774,26 +829,21 @@ int PhysicsWorld::RaycastFan(const Vector3& origin, std::span<const Vector3> dir
   // Every collider a ray of this length can reach has its broadphase box inside the box around
   // the origin; those the origin is deep inside are left out (no ray hits them).
   m.fan.clear();
-  struct Gather : btBroadphaseAabbCallback {
-    std::vector<Impl::FanCandidate>* fan;
-    btVector3 from;
-    int layerMask;
-    bool hitTriggers;
-    bool process(const btBroadphaseProxy* proxy) override {
-      if (!Accepts(proxy, layerMask, hitTriggers)) return true;
-      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      btScalar inside;
-      if (PointDistance(*o, from, inside) && inside < -kDeepInside) return true;
-      fan->push_back({o, proxy->m_aabbMin, proxy->m_aabbMax});
-      return true;
-    }
-  } gather;
-  gather.fan = &m.fan;
-  gather.from = from;
-  gather.layerMask = layerMask;
-  gather.hitTriggers = hitTriggers;
+  // Usually right after the sensor's sphere query from the same centre: its candidates serve.
+  const Impl::Gathered& g = m.gathered;
+  if (!(g.layout == m.layout && g.radius >= distance && g.center == from)) m.Gather(from, distance);
   const btVector3 reach(distance, distance, distance);
-  m.broadphase.aabbTest(from - reach, from + reach, gather);
+  const btVector3 lo = from - reach, hi = from + reach;
+  for (const btBroadphaseProxy* proxy : m.gathered.proxies) {
+    if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi)) continue;
+    if (!Accepts(proxy, layerMask, hitTriggers)) continue;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    btScalar inside;
+    if (PointDistance(*o, from, inside) && inside < -kDeepInside) continue;
+    m.fan.emplace_back();
+    m.fan.back().object = o;
+    MakeRayBound(*o, from, proxy->m_aabbMin, proxy->m_aabbMax, m.fan.back().bound);
+  }
 
   btTransform fromPlacement(btQuaternion::getIdentity(), from);
   for (size_t i = 0; i < directions.size(); ++i) {
@@ -810,12 +860,19 @@ int PhysicsWorld::RaycastFan(const Vector3& origin, std::span<const Vector3> dir
                             ray.z() == 0 ? BT_LARGE_FLOAT : 1 / ray.z());
     const unsigned signs[3] = {inverse.x() < 0, inverse.y() < 0, inverse.z() < 0};
     const btTransform toPlacement(btQuaternion::getIdentity(), to);
+    // Bullet's test of one shape, nearest possible meeting first, until no shape left can be
+    // met before the nearest hit: the same first hit as the world's ray test, for a few tests.
+    m.fanOrder.clear();
     for (const Impl::FanCandidate& c : m.fan) {
-      if (cb.m_closestHitFraction == 0) break;
       btScalar enter = 0;
-      if (!btRayAabb2(from, inverse, signs, c.bounds, enter, 0, cb.m_closestHitFraction)) continue;
-      btCollisionWorld::rayTestSingle(fromPlacement, toPlacement, const_cast<btCollisionObject*>(c.object),
-                                      c.object->getCollisionShape(), c.object->getWorldTransform(), cb);
+      if (!btRayAabb2(from, inverse, signs, c.bound.bounds, enter, 0, 1)) continue;
+      if (RayEntry(c.bound, ray, enter, 1, enter)) m.fanOrder.emplace_back(enter, c.object);
+    }
+    std::sort(m.fanOrder.begin(), m.fanOrder.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& [enter, object] : m.fanOrder) {
+      if (enter >= cb.m_closestHitFraction) break;
+      btCollisionWorld::rayTestSingle(fromPlacement, toPlacement, const_cast<btCollisionObject*>(object),
+                                      object->getCollisionShape(), object->getWorldTransform(), cb);
     }
     if (!cb.m_collisionObject) continue;
     FillHit(cb, origin, dir, distance, hits[i]);
@@ -834,55 +891,28 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector
   const btVector3 c = ToBt(center);
   const bool hitTriggers = HitsTriggers(triggers, queriesHitTriggers);
   m.overlapFound.clear();
-  // The broadphase names the colliders whose boxes reach the sphere's box; primitives are then
-  // decided exactly, other shapes (meshes) by Bullet's test of that one pair.
-  struct Gather : btBroadphaseAabbCallback {
-    Impl* m;
-    btVector3 c;
-    btScalar r;
-    int layerMask;
-    bool hitTriggers;
-    bool queryPlaced = false;
-    bool process(const btBroadphaseProxy* proxy) override {
-      if (!Accepts(proxy, layerMask, hitTriggers)) return true;
-      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-      Touch t = SphereTouches(*o, c, r);
-      if (t == Touch::Unknown) t = PairTouches(*o) ? Touch::Yes : Touch::No;
-      if (t == Touch::Yes) {
-        const ColliderEntry* e = EntryOf(o);
-        m->overlapFound.emplace_back(e->serial, e->collider);
-      }
-      return true;
-    }
-    bool PairTouches(btCollisionObject& o) {
+  // The broadphase names the colliders whose boxes reach the sphere's box (kept for a fan of
+  // rays from the same centre); primitives are then decided exactly, other shapes (meshes) by
+  // Bullet's test of that one pair.
+  m.Gather(c, r);
+  bool queryPlaced = false;
+  for (const btBroadphaseProxy* proxy : m.gathered.proxies) {
+    if (!Accepts(proxy, layerMask, hitTriggers)) continue;
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    Touch t = SphereTouches(*o, c, r);
+    if (t == Touch::Unknown) {
       if (!queryPlaced) {
-        m->querySphere.setUnscaledRadius(r);
-        m->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+        m.querySphere.setUnscaledRadius(r);
+        m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
         queryPlaced = true;
       }
-      OverlapCallback cb;
-      cb.self = &m->queryObject;
-      cb.layerMask = AllLayers();
-      cb.hitTriggers = true;
-      if (++m->queryStamp == 0 || m->queryStamp > 0x7fffffff) m->queryStamp = 1;
-      cb.stamp = static_cast<int>(m->queryStamp);
-      const size_t before = m->overlapFound.size();
-      cb.found = &m->overlapFound;
-      m->world.contactPairTest(&m->queryObject, &o, cb);
-      // The pair test reports into the list itself; keep the answer, not the entry.
-      const bool touched = m->overlapFound.size() > before;
-      m->overlapFound.resize(before);
-      return touched;
+      t = m.PairTouches(*o) ? Touch::Yes : Touch::No;
     }
-    static int AllLayers() { return ~0; }
-  } gather;
-  gather.m = &m;
-  gather.c = c;
-  gather.r = r;
-  gather.layerMask = layerMask;
-  gather.hitTriggers = hitTriggers;
-  const btVector3 reach(r, r, r);
-  m.broadphase.aabbTest(c - reach, c + reach, gather);
+    if (t == Touch::Yes) {
+      const ColliderEntry* e = EntryOf(o);
+      m.overlapFound.emplace_back(e->serial, e->collider);
+    }
+  }
   // Creation order, so callers see the same order every time.
   std::sort(m.overlapFound.begin(), m.overlapFound.end(),
             [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -985,6 +1015,7 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vector3& motion,
     return 0;
   }
   m.SyncTransforms();
+  ++m.layout;  // the capsule moves below
   ColliderEntry& e = *m.entries[static_cast<size_t>(cc.worldIndex_)];
   auto* capsule = static_cast<btConvexShape*>(e.shape.get());
   btCollisionObject* self = e.object3d.get();

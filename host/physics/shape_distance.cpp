@@ -70,3 +70,85 @@ Touch SphereTouches(const btCollisionObject& object, const btVector3& center, bt
 }
 
 }  // namespace host
+
+namespace host {
+
+void MakeRayBound(const btCollisionObject& object, const btVector3& from, const btVector3& aabbMin,
+                  const btVector3& aabbMax, RayBound& bound) {
+  bound.bounds[0] = aabbMin;
+  bound.bounds[1] = aabbMax;
+  const btCollisionShape* shape = object.getCollisionShape();
+  const btTransform& placement = object.getWorldTransform();
+  switch (shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius() + kRaySlack;
+      bound.kind = RayBound::Kind::Sphere;
+      bound.from = from - placement.getOrigin();
+      bound.radius2 = r * r;
+      return;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      // Rays meet a box's sharp corners (their test includes the whole margin).
+      bound.kind = RayBound::Kind::Frame;
+      bound.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() +
+                   btVector3(kRaySlack, kRaySlack, kRaySlack);
+      break;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* c = static_cast<const btCapsuleShape*>(shape);
+      const btScalar across = c->getRadius() + kRaySlack;
+      bound.kind = RayBound::Kind::Frame;
+      bound.half = btVector3(across, across, across);
+      bound.half[c->getUpAxis()] = c->getHalfHeight() + across;
+      break;
+    }
+    default:
+      bound.kind = RayBound::Kind::Box;
+      return;
+  }
+  bound.toLocal = placement.getBasis().transpose();
+  bound.from = placement.invXform(from);
+}
+
+bool RayEntry(const RayBound& bound, const btVector3& ray, btScalar boxEnter, btScalar limit, btScalar& fraction) {
+  switch (bound.kind) {
+    case RayBound::Kind::Sphere: {
+      const btScalar c = bound.from.length2() - bound.radius2;
+      if (c <= 0) {
+        fraction = 0;
+        return true;
+      }
+      const btScalar b = ray.dot(bound.from);
+      if (b >= 0) return false;  // heading away from it
+      const btScalar a = ray.length2();
+      const btScalar disc = b * b - a * c;
+      if (disc < 0) return false;
+      fraction = (-b - std::sqrt(disc)) / a;
+      return fraction <= limit;
+    }
+    case RayBound::Kind::Frame: {
+      const btVector3 d = bound.toLocal * ray;
+      btScalar lo = 0, hi = limit;
+      for (int i = 0; i < 3; ++i) {
+        const btScalar p = bound.from[i], h = bound.half[i];
+        if (std::fabs(d[i]) < 1e-12) {
+          if (p < -h || p > h) return false;
+          continue;
+        }
+        btScalar t1 = (-h - p) / d[i], t2 = (h - p) / d[i];
+        if (t1 > t2) std::swap(t1, t2);
+        lo = std::max(lo, t1);
+        hi = std::min(hi, t2);
+        if (lo > hi) return false;
+      }
+      fraction = lo;
+      return true;
+    }
+    case RayBound::Kind::Box:
+      fraction = boxEnter;
+      return true;
+  }
+  return false;
+}
+
+}  // namespace host
