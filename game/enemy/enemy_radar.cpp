@@ -12,7 +12,8 @@ namespace Hollin::Vexar::Enemy {
 namespace {
 // Enough for a crowded scene; the buffers grow once if a query returns more.
 constexpr size_t kCandidateCapacity = 128;
-constexpr size_t kSeenCapacity = 64;
+// The seen list keeps every hit of half a second: some 30 frames of a dozen sight lines.
+constexpr size_t kSeenCapacity = 512;
 
 // The sight lines of the sensor looking now and their hits: every sensor runs on the frame
 // loop's one thread, one after the other, so they share these.
