@@ -75,6 +75,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   // Bumped whenever a broadphase box or the set of objects may have changed: a sphere query's
   // broadphase candidates stay valid for a fan of rays from its centre until then.
   uint64_t layout = 0;
+  int64_t placementUpdates = 0;
   struct Gathered {
     btVector3 center;
     btScalar radius = -1;
@@ -85,11 +86,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   // Colliders a fan of rays may meet, with their broadphase boxes.
   struct FanCandidate {
     const btCollisionObject* object;
-    RayBound bound;
+    btVector3 bounds[2];
   };
   std::vector<FanCandidate> fan;
-  // One ray's candidates that it may meet, nearest first.
-  std::vector<std::pair<btScalar, const btCollisionObject*>> fanOrder;
   btSphereShape querySphere{1.0};
   btCollisionObject queryObject;
 
@@ -98,7 +97,6 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     queryObject.setCollisionShape(&querySphere);
     overlapFound.reserve(256);
     fan.reserve(256);
-    fanOrder.reserve(256);
     gathered.proxies.reserve(256);
   }
   ~Impl() override {
@@ -391,6 +389,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     }
     btTransform placement = PlacementOf(e, c);
     e.transformVersion = e.transform->changeCount();
+    ++placementUpdates;
     btCollisionObject* o = e.object3d.get();
     o->setWorldTransform(placement);
     if (e.carrier) {
@@ -642,6 +641,7 @@ void PhysicsWorld::RebuildAround(GameObject& object) {
 }
 
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->entries.size()); }
+int64_t PhysicsWorld::placementUpdates() const { return impl_->placementUpdates; }
 void* PhysicsWorld::backendWorld() const { return &impl_->world; }
 void* PhysicsWorld::backendObject(const Collider& c) const {
   if (c.worldIndex_ < 0) return nullptr;
@@ -840,9 +840,7 @@ int PhysicsWorld::RaycastFan(const Vector3& origin, std::span<const Vector3> dir
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     btScalar inside;
     if (PointDistance(*o, from, inside) && inside < -kDeepInside) continue;
-    m.fan.emplace_back();
-    m.fan.back().object = o;
-    MakeRayBound(*o, from, proxy->m_aabbMin, proxy->m_aabbMax, m.fan.back().bound);
+    m.fan.push_back({o, {proxy->m_aabbMin, proxy->m_aabbMax}});
   }
 
   btTransform fromPlacement(btQuaternion::getIdentity(), from);
@@ -860,19 +858,14 @@ int PhysicsWorld::RaycastFan(const Vector3& origin, std::span<const Vector3> dir
                             ray.z() == 0 ? BT_LARGE_FLOAT : 1 / ray.z());
     const unsigned signs[3] = {inverse.x() < 0, inverse.y() < 0, inverse.z() < 0};
     const btTransform toPlacement(btQuaternion::getIdentity(), to);
-    // Bullet's test of one shape, nearest possible meeting first, until no shape left can be
-    // met before the nearest hit: the same first hit as the world's ray test, for a few tests.
-    m.fanOrder.clear();
+    // Bullet's test of one shape for every candidate whose box the ray crosses, as the world's
+    // ray test does (its single-shape test is not exact enough to leave out any of them).
     for (const Impl::FanCandidate& c : m.fan) {
+      if (cb.m_closestHitFraction == 0) break;
       btScalar enter = 0;
-      if (!btRayAabb2(from, inverse, signs, c.bound.bounds, enter, 0, 1)) continue;
-      if (RayEntry(c.bound, ray, enter, 1, enter)) m.fanOrder.emplace_back(enter, c.object);
-    }
-    std::sort(m.fanOrder.begin(), m.fanOrder.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (const auto& [enter, object] : m.fanOrder) {
-      if (enter >= cb.m_closestHitFraction) break;
-      btCollisionWorld::rayTestSingle(fromPlacement, toPlacement, const_cast<btCollisionObject*>(object),
-                                      object->getCollisionShape(), object->getWorldTransform(), cb);
+      if (!btRayAabb2(from, inverse, signs, c.bounds, enter, 0, 1)) continue;
+      btCollisionWorld::rayTestSingle(fromPlacement, toPlacement, const_cast<btCollisionObject*>(c.object),
+                                      c.object->getCollisionShape(), c.object->getWorldTransform(), cb);
     }
     if (!cb.m_collisionObject) continue;
     FillHit(cb, origin, dir, distance, hits[i]);

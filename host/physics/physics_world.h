@@ -62,6 +62,8 @@ class PhysicsWorld : public Service {
   // Counters for tests and benchmarks.
   int colliderCount() const;
   int64_t stepCount() const { return steps_; }
+  // Backend placements rewritten because their transforms changed (a sync visits no others).
+  int64_t placementUpdates() const;
 
   // The backend world, for benchmarks that compare against raw calls (a btDiscreteDynamicsWorld*).
   void* backendWorld() const;
