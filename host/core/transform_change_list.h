@@ -3,7 +3,9 @@
 // The service watches the transforms it mirrors, each under a token of its own choosing; every
 // change of a watched transform's world placement (its own write, a parent's, a reparenting)
 // puts the transform on the list once, and the service takes the tokens of those that changed
-// instead of visiting every transform it mirrors.
+// instead of visiting every transform it mirrors. The service reads the placements it takes:
+// a transform whose placement nobody read since its last change is not reported again when a
+// parent moves (like its change count, which the same rule keeps from counting twice).
 #include <cstddef>
 #include <vector>
 
