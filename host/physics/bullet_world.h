@@ -51,6 +51,7 @@ struct ColliderEntry {
   // The other entries on the same transform (the world's change list names transforms).
   ColliderEntry* nextOnTransform = nullptr;
   int watchSlot = -1;
+  int gridSlot = -1;  // in the world's query grid
 };
 
 inline ColliderEntry* EntryOf(const btCollisionObject* o) {

@@ -7,6 +7,7 @@
 #include "host/core/transform_change_list.h"
 #include "host/physics/bullet_world.h"
 #include "host/physics/mesh_collider.h"
+#include "host/physics/query_grid.h"
 #include "host/physics/shape_distance.h"
 
 namespace host {
@@ -38,6 +39,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<std::unique_ptr<ColliderEntry>> entries;
+  // The broadphase boxes again, in a grid the queries read (kept in step below).
+  QueryGrid grid;
   std::vector<std::pair<uint64_t, uint64_t>> ignored;  // sorted
 
   struct Pair {
@@ -110,17 +113,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
   // Every broadphase proxy whose box reaches the box of the sphere (center, radius).
   void Gather(const btVector3& center, btScalar radius) {
-    struct Collect : btBroadphaseAabbCallback {
-      std::vector<const btBroadphaseProxy*>* out;
-      bool process(const btBroadphaseProxy* proxy) override {
-        out->push_back(proxy);
-        return true;
-      }
-    } collect;
     gathered.proxies.clear();
-    collect.out = &gathered.proxies;
     const btVector3 reach(radius, radius, radius);
-    broadphase.aabbTest(center - reach, center + reach, collect);
+    grid.Query(center - reach, center + reach, gathered.proxies);
     gathered.center = center;
     gathered.radius = radius;
     gathered.layout = layout;
@@ -311,6 +306,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       e.object3d = std::move(obj);
     }
     e.object3d->setUserIndex2(QueryBits(e));
+    e.gridSlot = grid.Insert(e.object3d->getBroadphaseHandle());
     c.worldIndex_ = index;
     entries.push_back(std::move(owned));
     Watch(e);
@@ -356,6 +352,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       e.body->pendingAngular_ = FromBt(b->getAngularVelocity());
       e.body->bodyIndex_ = -1;
     }
+    grid.Erase(e.gridSlot);
+    e.gridSlot = -1;
     world.removeCollisionObject(e.object3d.get());
     ++layout;
     Unwatch(e);
@@ -398,6 +396,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       if (e.dynamic) b->activate(true);
     }
     world.updateSingleAabb(o);
+    grid.Update(e.gridSlot);
     ++layout;
   }
 
@@ -610,6 +609,8 @@ void PhysicsWorld::OnFixedStep(double fixedSeconds) {
     if (e->carrier) e->preStepVelocity = FromBt(static_cast<btRigidBody*>(e->object3d.get())->getLinearVelocity());
   m.world.stepSimulation(fixedSeconds, 0);
   ++m.layout;
+  for (auto& e : m.entries)
+    if (e->mover) m.grid.Update(e->gridSlot);  // the step moved bodies' boxes
   m.WriteBackBodies();
   m.CollectPairs();
   m.Deliver();
@@ -676,7 +677,13 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     }
   } else {
     m.ignored.erase(it);
-    if (a.worldIndex_ >= 0) m.world.refreshBroadphaseProxy(m.entries[static_cast<size_t>(a.worldIndex_)]->object3d.get());
+    if (a.worldIndex_ >= 0) {
+      ColliderEntry& e = *m.entries[static_cast<size_t>(a.worldIndex_)];
+      m.world.refreshBroadphaseProxy(e.object3d.get());  // a new proxy: file it again
+      m.grid.Erase(e.gridSlot);
+      e.gridSlot = m.grid.Insert(e.object3d->getBroadphaseHandle());
+      ++m.layout;
+    }
   }
 }
 
@@ -1144,6 +1151,7 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vector3& motion,
   // Place the capsule and the object.
   self->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
   m.world.updateSingleAabb(self);
+  m.grid.Update(e.gridSlot);
   Transform& t = cc.transform();
   t.SetPosition(t.position() + FromBt(pos - start));
   e.transformVersion = t.changeCount();
