@@ -83,7 +83,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     btVector3 center;
     btScalar radius = -1;
     uint64_t layout = 0;
-    std::vector<const btBroadphaseProxy*> proxies;
+    std::vector<const QueryShape*> shapes;
   } gathered;
   std::vector<std::pair<uint64_t, Collider*>> overlapFound;
   // Colliders a fan of rays may meet, with their broadphase boxes.
@@ -100,7 +100,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     queryObject.setCollisionShape(&querySphere);
     overlapFound.reserve(256);
     fan.reserve(256);
-    gathered.proxies.reserve(256);
+    gathered.shapes.reserve(256);
   }
   ~Impl() override {
     for (auto& e : entries) {
@@ -111,11 +111,11 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     entries.clear();
   }
 
-  // Every broadphase proxy whose box reaches the box of the sphere (center, radius).
+  // Every object whose broadphase box reaches the box of the sphere (center, radius).
   void Gather(const btVector3& center, btScalar radius) {
-    gathered.proxies.clear();
+    gathered.shapes.clear();
     const btVector3 reach(radius, radius, radius);
-    grid.Query(center - reach, center + reach, gathered.proxies);
+    grid.Query(center - reach, center + reach, gathered.shapes);
     gathered.center = center;
     gathered.radius = radius;
     gathered.layout = layout;
@@ -306,7 +306,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       e.object3d = std::move(obj);
     }
     e.object3d->setUserIndex2(QueryBits(e));
-    e.gridSlot = grid.Insert(e.object3d->getBroadphaseHandle());
+    // The box the step would give it (padded by the contact threshold), so the grid's copy is
+    // Bullet's from the start.
+    world.updateSingleAabb(e.object3d.get());
+    e.gridSlot = grid.Insert(*e.object3d);
     c.worldIndex_ = index;
     entries.push_back(std::move(owned));
     Watch(e);
@@ -437,6 +440,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       }
       e.layer = e.object->layer();
       e.object3d->setUserIndex2(QueryBits(e));
+      grid.SetBits(e.gridSlot, QueryBits(e));
       if (e.carrier) ApplyBodySettings(e);
     }
     ProcessRebuilds();
@@ -456,6 +460,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       } else {
         e.layer = e.object->layer();
         e.object3d->setUserIndex2(QueryBits(e));
+        grid.SetBits(e.gridSlot, QueryBits(e));
         fresh.push_back(c);
       }
     }
@@ -680,8 +685,9 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     if (a.worldIndex_ >= 0) {
       ColliderEntry& e = *m.entries[static_cast<size_t>(a.worldIndex_)];
       m.world.refreshBroadphaseProxy(e.object3d.get());  // a new proxy: file it again
+      m.world.updateSingleAabb(e.object3d.get());
       m.grid.Erase(e.gridSlot);
-      e.gridSlot = m.grid.Insert(e.object3d->getBroadphaseHandle());
+      e.gridSlot = m.grid.Insert(*e.object3d);
       ++m.layout;
     }
   }
@@ -699,13 +705,16 @@ namespace {
 // index (kept in step with the components at every step, and for newly added colliders before
 // every query), not the components: a ray passes many candidates and each pointer chase costs.
 
-bool Accepts(const btBroadphaseProxy* proxy, int layerMask, bool hitTriggers) {
-  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-  if (!o || !o->getUserPointer()) return false;
-  int bits = o->getUserIndex2();
+bool AcceptsBits(int bits, int layerMask, bool hitTriggers) {
   if (!(layerMask & (1 << (bits & 31)))) return false;
   if (!hitTriggers && (bits & kTriggerBit)) return false;
   return true;
+}
+
+bool Accepts(const btBroadphaseProxy* proxy, int layerMask, bool hitTriggers) {
+  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (!o || !o->getUserPointer()) return false;
+  return AcceptsBits(o->getUserIndex2(), layerMask, hitTriggers);
 }
 
 struct RayCallback : public btCollisionWorld::RayResultCallback {
@@ -841,13 +850,12 @@ int PhysicsWorld::RaycastFan(const Vector3& origin, std::span<const Vector3> dir
   if (!(g.layout == m.layout && g.radius >= distance && g.center == from)) m.Gather(from, distance);
   const btVector3 reach(distance, distance, distance);
   const btVector3 lo = from - reach, hi = from + reach;
-  for (const btBroadphaseProxy* proxy : m.gathered.proxies) {
-    if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi)) continue;
-    if (!Accepts(proxy, layerMask, hitTriggers)) continue;
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  for (const QueryShape* shape : m.gathered.shapes) {
+    if (!TestAabbAgainstAabb2(shape->min, shape->max, lo, hi)) continue;
+    if (!AcceptsBits(shape->bits, layerMask, hitTriggers)) continue;
     btScalar inside;
-    if (PointDistance(*o, from, inside) && inside < -kDeepInside) continue;
-    m.fan.push_back({o, {proxy->m_aabbMin, proxy->m_aabbMax}});
+    if (PointDistance(*shape, from, inside) && inside < -kDeepInside) continue;
+    m.fan.push_back({shape->object, {shape->min, shape->max}});
   }
 
   btTransform fromPlacement(btQuaternion::getIdentity(), from);
@@ -896,20 +904,19 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector
   // Bullet's test of that one pair.
   m.Gather(c, r);
   bool queryPlaced = false;
-  for (const btBroadphaseProxy* proxy : m.gathered.proxies) {
-    if (!Accepts(proxy, layerMask, hitTriggers)) continue;
-    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    Touch t = SphereTouches(*o, c, r);
+  for (const QueryShape* shape : m.gathered.shapes) {
+    if (!AcceptsBits(shape->bits, layerMask, hitTriggers)) continue;
+    Touch t = SphereTouches(*shape, c, r);
     if (t == Touch::Unknown) {
       if (!queryPlaced) {
         m.querySphere.setUnscaledRadius(r);
         m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
         queryPlaced = true;
       }
-      t = m.PairTouches(*o) ? Touch::Yes : Touch::No;
+      t = m.PairTouches(*shape->object) ? Touch::Yes : Touch::No;
     }
     if (t == Touch::Yes) {
-      const ColliderEntry* e = EntryOf(o);
+      const ColliderEntry* e = EntryOf(shape->object);
       m.overlapFound.emplace_back(e->serial, e->collider);
     }
   }

@@ -15,7 +15,7 @@ QueryGrid::QueryGrid() {
   wide_.reserve(64);
 }
 
-int QueryGrid::Insert(const btBroadphaseProxy* proxy) {
+int QueryGrid::Insert(btCollisionObject& object) {
   int slot;
   if (free_.empty()) {
     slot = static_cast<int>(records_.size());
@@ -25,18 +25,19 @@ int QueryGrid::Insert(const btBroadphaseProxy* proxy) {
     free_.pop_back();
   }
   Record& r = records_[static_cast<size_t>(slot)];
-  r = Record{};
-  r.proxy = proxy;
-  r.min = proxy->m_aabbMin;
-  r.max = proxy->m_aabbMax;
+  r.used = true;
+  r.x0 = r.z0 = 0, r.x1 = r.z1 = -1;
+  r.wideAt = -1;
+  r.outside = false;
+  r.stamp = 0;
+  r.shape.Read(object);
   File(slot);
   return slot;
 }
 
 void QueryGrid::Update(int slot) {
   Record& r = records_[static_cast<size_t>(slot)];
-  r.min = r.proxy->m_aabbMin;
-  r.max = r.proxy->m_aabbMax;
+  r.shape.Read(*r.shape.object);
   int x0, z0, x1, z1;
   const bool inGrid = Span(r, x0, z0, x1, z1);
   if (inGrid && r.x1 >= r.x0 && x0 == r.x0 && z0 == r.z0 && x1 == r.x1 && z1 == r.z1) return;  // same cells
@@ -46,16 +47,16 @@ void QueryGrid::Update(int slot) {
 
 void QueryGrid::Erase(int slot) {
   Unfile(slot);
-  records_[static_cast<size_t>(slot)].proxy = nullptr;
+  records_[static_cast<size_t>(slot)].used = false;
   free_.push_back(slot);
 }
 
 bool QueryGrid::Span(const Record& r, int& x0, int& z0, int& x1, int& z1) const {
   if (rebuild_ || nx_ == 0) return false;
-  const float fx0 = std::floor((static_cast<float>(r.min.x()) - originX_) / kCell);
-  const float fz0 = std::floor((static_cast<float>(r.min.z()) - originZ_) / kCell);
-  const float fx1 = std::floor((static_cast<float>(r.max.x()) - originX_) / kCell);
-  const float fz1 = std::floor((static_cast<float>(r.max.z()) - originZ_) / kCell);
+  const float fx0 = std::floor((static_cast<float>(r.shape.min.x()) - originX_) / kCell);
+  const float fz0 = std::floor((static_cast<float>(r.shape.min.z()) - originZ_) / kCell);
+  const float fx1 = std::floor((static_cast<float>(r.shape.max.x()) - originX_) / kCell);
+  const float fz1 = std::floor((static_cast<float>(r.shape.max.z()) - originZ_) / kCell);
   // Outside the grid (or not a number): the wide list.
   if (!(fx0 >= 0 && fz0 >= 0 && fx1 < static_cast<float>(nx_) && fz1 < static_cast<float>(nz_))) return false;
   x0 = static_cast<int>(fx0), z0 = static_cast<int>(fz0), x1 = static_cast<int>(fx1), z1 = static_cast<int>(fz1);
@@ -110,8 +111,8 @@ void QueryGrid::Unfile(int slot) {
 void QueryGrid::Rebuild() {
   btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
   for (const Record& r : records_) {
-    if (!r.proxy) continue;
-    const btVector3 c = (r.min + r.max) * 0.5;
+    if (!r.used) continue;
+    const btVector3 c = (r.shape.min + r.shape.max) * 0.5;
     if (!std::isfinite(c.x()) || !std::isfinite(c.z())) continue;
     mn.setMin(c);
     mx.setMax(c);
@@ -134,7 +135,7 @@ void QueryGrid::Rebuild() {
   rebuild_ = false;
   for (size_t i = 0; i < records_.size(); ++i) {
     Record& r = records_[i];
-    if (!r.proxy) continue;
+    if (!r.used) continue;
     r.wideAt = -1;
     r.x0 = 0, r.x1 = -1;
     File(static_cast<int>(i));
@@ -148,7 +149,7 @@ int QueryGrid::Cell(btScalar v, float origin, int n) const {
   return f >= static_cast<float>(n) ? n - 1 : static_cast<int>(f);
 }
 
-void QueryGrid::Query(const btVector3& min, const btVector3& max, std::vector<const btBroadphaseProxy*>& out) {
+void QueryGrid::Query(const btVector3& min, const btVector3& max, std::vector<const QueryShape*>& out) {
   if (rebuild_) Rebuild();
   if (++stamp_ == 0) {
     for (Record& r : records_) r.stamp = 0;
@@ -158,10 +159,11 @@ void QueryGrid::Query(const btVector3& min, const btVector3& max, std::vector<co
     Record& r = records_[static_cast<size_t>(slot)];
     if (r.stamp == stamp_) return;
     r.stamp = stamp_;
-    if (r.min.x() > max.x() || r.max.x() < min.x() || r.min.y() > max.y() || r.max.y() < min.y() ||
-        r.min.z() > max.z() || r.max.z() < min.z())
+    const QueryShape& s = r.shape;
+    if (s.min.x() > max.x() || s.max.x() < min.x() || s.min.y() > max.y() || s.max.y() < min.y() ||
+        s.min.z() > max.z() || s.max.z() < min.z())
       return;
-    out.push_back(r.proxy);
+    out.push_back(&s);
   };
   for (int slot : wide_) visit(slot);
   if (nx_ == 0) return;

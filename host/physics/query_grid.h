@@ -9,25 +9,30 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/physics/shape_distance.h"
+
 namespace host {
 
 class QueryGrid {
  public:
   QueryGrid();
-  // Files a proxy by its current box; returns its slot.
-  int Insert(const btBroadphaseProxy* proxy);
-  // The proxy's box changed.
+  // Files an object (in the world already) by its current box; returns its slot.
+  int Insert(btCollisionObject& object);
+  // The object's placement or box changed: read it again.
   void Update(int slot);
+  // The object's layer and trigger copy changed.
+  void SetBits(int slot, int bits) { records_[static_cast<size_t>(slot)].shape.bits = bits; }
   void Erase(int slot);
-  // Every filed proxy whose box overlaps [min, max], each once.
-  void Query(const btVector3& min, const btVector3& max, std::vector<const btBroadphaseProxy*>& out);
+  // Every filed object whose box overlaps [min, max], each once. The records stay valid until
+  // the next Insert.
+  void Query(const btVector3& min, const btVector3& max, std::vector<const QueryShape*>& out);
 
  private:
   static constexpr float kCell = 4;      // units
   static constexpr int kWideCells = 16;  // boxes over more cells than this go on the wide list
   struct Record {
-    btVector3 min, max;
-    const btBroadphaseProxy* proxy = nullptr;
+    QueryShape shape;
+    bool used = false;
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells filed in; x1 < x0 when on the wide list
     int wideAt = -1;                       // place on the wide list
     bool outside = false;                  // on it because the grid does not reach it

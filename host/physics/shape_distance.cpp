@@ -10,62 +10,84 @@ namespace {
 // The contact test keeps a point when its distance is at most this (see the overlap query).
 constexpr btScalar kTouching = 1e-4;
 
-// Box: the contact test runs GJK on the box shrunk by its margin and adds the margin back, so
-// the box it sees has edges and corners rounded with the margin's radius.
-btScalar BoxDistance(const btBoxShape& box, const btTransform& placement, const btVector3& point) {
-  const btVector3 inner = box.getHalfExtentsWithoutMargin();
-  const btVector3 local = placement.invXform(point);
-  btVector3 clamped = local;
-  clamped.setMax(-inner);
-  clamped.setMin(inner);
-  const btVector3 out = local - clamped;
-  const btScalar outside2 = out.length2();
-  if (outside2 > 0) return std::sqrt(outside2) - box.getMargin();
-  // Inside the shrunk box: as deep as the nearest face.
-  const btScalar depth = std::min({inner.x() - std::fabs(local.x()), inner.y() - std::fabs(local.y()),
-                                   inner.z() - std::fabs(local.z())});
-  return -depth - box.getMargin();
-}
-
-btScalar CapsuleDistance(const btCapsuleShape& capsule, const btTransform& placement, const btVector3& point) {
-  const int up = capsule.getUpAxis();
-  const btScalar half = capsule.getHalfHeight();
-  const btVector3 local = placement.invXform(point);
-  btVector3 onAxis(0, 0, 0);
-  onAxis[up] = std::clamp(local[up], -half, half);
-  return (local - onAxis).length() - capsule.getRadius();
-}
-
 }  // namespace
 
-bool PointDistance(const btCollisionObject& object, const btVector3& point, btScalar& distance) {
-  const btCollisionShape* shape = object.getCollisionShape();
-  const btTransform& placement = object.getWorldTransform();
-  switch (shape->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE:
-      distance = BoxDistance(*static_cast<const btBoxShape*>(shape), placement, point);
-      return true;
+void QueryShape::Read(btCollisionObject& o) {
+  object = &o;
+  placement = o.getWorldTransform();
+  min = o.getBroadphaseHandle()->m_aabbMin;
+  max = o.getBroadphaseHandle()->m_aabbMax;
+  bits = o.getUserIndex2();
+  dims.setZero();
+  margin = 0;
+  up = 1;
+  const btCollisionShape* shape = o.getCollisionShape();
+  kind = shape->getShapeType();
+  switch (kind) {
+    case BOX_SHAPE_PROXYTYPE: {
+      auto* box = static_cast<const btBoxShape*>(shape);
+      dims = box->getHalfExtentsWithoutMargin();
+      margin = box->getMargin();
+      break;
+    }
     case SPHERE_SHAPE_PROXYTYPE:
-      distance = (point - placement.getOrigin()).length() - static_cast<const btSphereShape*>(shape)->getRadius();
+      margin = static_cast<const btSphereShape*>(shape)->getRadius();
+      break;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* capsule = static_cast<const btCapsuleShape*>(shape);
+      margin = capsule->getRadius();
+      dims = btVector3(capsule->getRadius(), capsule->getHalfHeight(), 0);
+      up = capsule->getUpAxis();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool PointDistance(const QueryShape& s, const btVector3& point, btScalar& distance) {
+  switch (s.kind) {
+    case BOX_SHAPE_PROXYTYPE: {
+      // The contact test runs GJK on the box shrunk by its margin and adds the margin back,
+      // so the box it sees has edges and corners rounded with the margin's radius.
+      const btVector3& inner = s.dims;
+      const btVector3 local = s.placement.invXform(point);
+      btVector3 clamped = local;
+      clamped.setMax(-inner);
+      clamped.setMin(inner);
+      const btScalar outside2 = (local - clamped).length2();
+      if (outside2 > 0) {
+        distance = std::sqrt(outside2) - s.margin;
+      } else {  // inside the shrunk box: as deep as the nearest face
+        distance = -std::min({inner.x() - std::fabs(local.x()), inner.y() - std::fabs(local.y()),
+                              inner.z() - std::fabs(local.z())}) -
+                   s.margin;
+      }
       return true;
-    case CAPSULE_SHAPE_PROXYTYPE:
-      distance = CapsuleDistance(*static_cast<const btCapsuleShape*>(shape), placement, point);
+    }
+    case SPHERE_SHAPE_PROXYTYPE:
+      distance = (point - s.placement.getOrigin()).length() - s.margin;
       return true;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const btVector3 local = s.placement.invXform(point);
+      btVector3 onAxis(0, 0, 0);
+      onAxis[s.up] = std::clamp(local[s.up], -s.dims.y(), s.dims.y());
+      distance = (local - onAxis).length() - s.margin;
+      return true;
+    }
     default:
       return false;
   }
 }
 
-Touch SphereTouches(const btCollisionObject& object, const btVector3& center, btScalar radius) {
-  const btCollisionShape* shape = object.getCollisionShape();
-  if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+Touch SphereTouches(const QueryShape& s, const btVector3& center, btScalar radius) {
+  if (s.kind == SPHERE_SHAPE_PROXYTYPE) {
     // Sphere against sphere is decided on the centres' distance alone, with no tolerance.
-    const btVector3 diff = center - object.getWorldTransform().getOrigin();
-    const btScalar reach = radius + static_cast<const btSphereShape*>(shape)->getRadius();
-    return diff.length() <= reach ? Touch::Yes : Touch::No;
+    const btVector3 diff = center - s.placement.getOrigin();
+    return diff.length() <= radius + s.margin ? Touch::Yes : Touch::No;
   }
   btScalar distance;
-  if (!PointDistance(object, center, distance)) return Touch::Unknown;
+  if (!PointDistance(s, center, distance)) return Touch::Unknown;
   return distance - radius <= kTouching ? Touch::Yes : Touch::No;
 }
 

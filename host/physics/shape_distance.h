@@ -1,18 +1,32 @@
 #pragma once
 // Internal to host/physics: exact point and sphere tests against the backend's primitive
 // shapes, answering as Bullet's own contact test does (its collision margins included, so a
-// box's corners and edges are rounded by its margin as the contact test sees them).
+// box's corners and edges are rounded by its margin as the contact test sees them). They read
+// a flat copy of what they need of an object, so a query touches one small record per object.
 #include <btBulletCollisionCommon.h>
 
 namespace host {
 
 enum class Touch { No, Yes, Unknown };  // Unknown: not a primitive, ask Bullet's pair test
 
+struct QueryShape {
+  btVector3 min, max;     // the broadphase box
+  btTransform placement;  // the object's world transform
+  btVector3 dims;         // box: half extents less the margin; capsule: (radius, half height, 0)
+  btScalar margin = 0;    // box: its margin; sphere, capsule: the radius
+  int kind = 0;           // Bullet's shape type
+  int up = 1;             // capsule axis
+  int bits = 0;           // the engine's layer and trigger copy (the object's user index 2)
+  btCollisionObject* object = nullptr;
+  // Copies the object's shape, placement, box and bits.
+  void Read(btCollisionObject& o);
+};
+
 // Signed distance from a world point to the shape as the contact test sees it (negative
 // inside); false for shapes other than box, sphere and capsule.
-bool PointDistance(const btCollisionObject& object, const btVector3& point, btScalar& distance);
+bool PointDistance(const QueryShape& shape, const btVector3& point, btScalar& distance);
 
-// Whether a sphere touches the object, as a contact test with a sphere of that radius decides.
-Touch SphereTouches(const btCollisionObject& object, const btVector3& center, btScalar radius);
+// Whether a sphere touches the shape, as a contact test with a sphere of that radius decides.
+Touch SphereTouches(const QueryShape& shape, const btVector3& center, btScalar radius);
 
 }  // namespace host
