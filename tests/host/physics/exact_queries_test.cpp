@@ -148,6 +148,37 @@ TEST_F(ExactQueriesTest, OverlapAgreesWithBulletOnThousandsOfPlacementsWithAndWi
   EXPECT_GT(touching, 500);  // the placements are near enough to touch often
 }
 
+TEST_F(ExactQueriesTest, OverlapFollowsObjectsAcrossTheWorldFarOrWideOrStepped) {
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> pos(-30, 30), unit(-1, 1);
+  for (int i = 0; i < 60; ++i) Shape<host::SphereCollider>("S" + std::to_string(i), {pos(rng), 0, pos(rng)});
+  Shape<host::BoxCollider>("Wide", {0, -0.5f, 0}).size = {200, 1, 200};
+  host::GameObject& falling = world.Create("Falling");
+  falling.transform().SetPosition({3, 4, 3});
+  colliders.push_back(&world.Add<host::SphereCollider>(falling));
+  Body(falling);
+  std::vector<host::Collider*> found;
+  auto agree = [&](const char* when) {
+    for (int q = 0; q < 200; ++q) {
+      const Vector3 c = colliders[static_cast<size_t>(q) % colliders.size()]->transform().position() +
+                        Vector3(unit(rng), unit(rng), unit(rng)) * 2.0f;
+      const float r = 0.3f + (unit(rng) + 1) * 1.5f;
+      Physics::OverlapSphere(c, r, found);
+      ASSERT_EQ(Names(found), Names(BulletTouching(c, r, true))) << when << " query " << q;
+    }
+  };
+  agree("at first");
+  // Moves within the grid, then far beyond where it first reached (the grid fits itself again).
+  for (int i = 0; i < 60; ++i) {
+    auto& t = colliders[static_cast<size_t>(i)]->transform();
+    t.SetPosition(i % 2 ? t.position() + Vector3(5, 0, -3) : Vector3(5000 + pos(rng), 0, -4000 + pos(rng)));
+  }
+  agree("after moving far");
+  world.Step(60);  // the body falls onto the wide box
+  EXPECT_LT(falling.transform().position().y, 1.0f);
+  agree("after steps");
+}
+
 TEST_F(ExactQueriesTest, AFanOfRaysHitsWhatEachRayHitsAlone) {
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> pos(-12, 12), yaw(0, 360), size(0.3f, 3), unit(-1, 1);
