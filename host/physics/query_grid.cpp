@@ -29,7 +29,7 @@ int QueryGrid::Insert(btCollisionObject& object) {
   r.x0 = r.z0 = 0, r.x1 = r.z1 = -1;
   r.wideAt = -1;
   r.outside = false;
-  r.stamp = 0;
+  r.shape.seen = 0;
   r.shape.Read(object);
   File(slot);
   return slot;
@@ -152,13 +152,13 @@ int QueryGrid::Cell(btScalar v, float origin, int n) const {
 void QueryGrid::Query(const btVector3& min, const btVector3& max, std::vector<const QueryShape*>& out) {
   if (rebuild_) Rebuild();
   if (++stamp_ == 0) {
-    for (Record& r : records_) r.stamp = 0;
+    for (Record& r : records_) r.shape.seen = 0;
     stamp_ = 1;
   }
   auto visit = [&](int slot) {
     Record& r = records_[static_cast<size_t>(slot)];
-    if (r.stamp == stamp_) return;
-    r.stamp = stamp_;
+    if (r.shape.seen == stamp_) return;
+    r.shape.seen = stamp_;
     const QueryShape& s = r.shape;
     if (s.min.x() > max.x() || s.max.x() < min.x() || s.min.y() > max.y() || s.max.y() < min.y() ||
         s.min.z() > max.z() || s.max.z() < min.z())

@@ -21,7 +21,7 @@ class QueryGrid {
   // The object's placement or box changed: read it again.
   void Update(int slot);
   // The object's layer and trigger copy changed.
-  void SetBits(int slot, int bits) { records_[static_cast<size_t>(slot)].shape.bits = bits; }
+  void SetBits(int slot, int bits) { records_[static_cast<size_t>(slot)].shape.bits = static_cast<int16_t>(bits); }
   void Erase(int slot);
   // Every filed object whose box overlaps [min, max], each once. The records stay valid until
   // the next Insert.
@@ -30,13 +30,12 @@ class QueryGrid {
  private:
   static constexpr float kCell = 4;      // units
   static constexpr int kWideCells = 16;  // boxes over more cells than this go on the wide list
-  struct Record {
+  struct alignas(64) Record {  // a query reads the first cache line of a record, then the next
     QueryShape shape;
     bool used = false;
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells filed in; x1 < x0 when on the wide list
     int wideAt = -1;                       // place on the wide list
     bool outside = false;                  // on it because the grid does not reach it
-    uint32_t stamp = 0;
   };
   void File(int slot);
   void Unfile(int slot);

@@ -17,12 +17,12 @@ void QueryShape::Read(btCollisionObject& o) {
   placement = o.getWorldTransform();
   min = o.getBroadphaseHandle()->m_aabbMin;
   max = o.getBroadphaseHandle()->m_aabbMax;
-  bits = o.getUserIndex2();
+  bits = static_cast<int16_t>(o.getUserIndex2());
   dims.setZero();
   margin = 0;
   up = 1;
   const btCollisionShape* shape = o.getCollisionShape();
-  kind = shape->getShapeType();
+  kind = static_cast<int16_t>(shape->getShapeType());
   switch (kind) {
     case BOX_SHAPE_PROXYTYPE: {
       auto* box = static_cast<const btBoxShape*>(shape);
@@ -37,7 +37,7 @@ void QueryShape::Read(btCollisionObject& o) {
       auto* capsule = static_cast<const btCapsuleShape*>(shape);
       margin = capsule->getRadius();
       dims = btVector3(capsule->getRadius(), capsule->getHalfHeight(), 0);
-      up = capsule->getUpAxis();
+      up = static_cast<int16_t>(capsule->getUpAxis());
       break;
     }
     default:
