@@ -21,6 +21,8 @@ struct BadBox {
   const char* fragment;
 };
 
+void PrintTo(const BadBox& c, std::ostream* os) { *os << c.what; }
+
 class NavBakeBadBoxes : public ::testing::TestWithParam<BadBox> {};
 
 TEST_P(NavBakeBadBoxes, AreLeftOutAndReportedWhileTheRestBakes) {

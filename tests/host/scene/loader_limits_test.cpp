@@ -48,6 +48,8 @@ std::string AliasBomb() {
   return out;
 }
 
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.what; }
+
 class LoaderLimits : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(LoaderLimits, AreErrorsAtTheirPlace) {
