@@ -158,18 +158,18 @@ class Builder {
     return false;
   }
 
-  // Counts nodes against the document's budget.
+  // Counts the nodes aliases copy against the document's budget (what is written out is
+  // bounded by the file's size already).
   bool Spend(size_t nodes, const yaml_mark_t& mark) {
-    total_ += nodes;
-    if (total_ <= kMaxYamlNodes) return true;
-    return Fail(mark, "the document expands to more than " + std::to_string(kMaxYamlNodes) +
-                          " nodes (aliases repeat what they name; use fewer or smaller ones)");
+    expanded_ += nodes;
+    if (expanded_ <= kMaxYamlAliasNodes) return true;
+    return Fail(mark, "aliases expand to more than " + std::to_string(kMaxYamlAliasNodes) +
+                          " nodes (each alias repeats what it names; use fewer or smaller ones)");
   }
 
   bool Handle(const yaml_event_t& e) {
     switch (e.type) {
       case YAML_SCALAR_EVENT: {
-        if (!Spend(1, e.start_mark)) return false;
         DataNode n;
         if (IsNull(e)) {
           n.SetWhere(Where(e.start_mark, file_));
@@ -196,7 +196,6 @@ class Builder {
       case YAML_MAPPING_START_EVENT: {
         if (stack_.size() >= static_cast<size_t>(kMaxYamlDepth))
           return Fail(e.start_mark, "maps and lists are nested deeper than " + std::to_string(kMaxYamlDepth) + " levels");
-        if (!Spend(1, e.start_mark)) return false;
         bool seq = e.type == YAML_SEQUENCE_START_EVENT;
         const yaml_char_t* anchor = seq ? e.data.sequence_start.anchor : e.data.mapping_start.anchor;
         Open open;
@@ -242,7 +241,7 @@ class Builder {
   std::map<std::string, Anchor> anchors_;
   DataNode result_;
   bool done_ = false;
-  size_t total_ = 0;
+  size_t expanded_ = 0;
   std::string error_;
 };
 

@@ -18,8 +18,8 @@ constexpr int kMaxYamlDepth = 1024;
 // Flow collections ("[..]", "{..}") nested deeper than this are an error (levels); checked
 // before parsing, since libyaml's scanner slows down with every open flow level.
 constexpr int kMaxYamlFlowDepth = 256;
-// Nodes one document may hold once every alias is expanded (nodes).
-constexpr size_t kMaxYamlNodes = 1000000;
+// Nodes the aliases of one document may copy in all (nodes).
+constexpr size_t kMaxYamlAliasNodes = 1000000;
 
 // False on a syntax error, a limit exceeded or an unreadable file (missing, not a regular
 // file, too large); `error` then says what and where ("file:line:column: ...").

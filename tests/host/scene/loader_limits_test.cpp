@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "objects:\n  - name: A\n    children: &kids\n      - name: K\n  - name: B\n    children: *kids\n", 6, 15,
                   "not an alias"},
         LimitCase{"aliased object", "objects:\n  - &a {name: A}\n  - *a\n", 3, 5, "not an alias"},
-        LimitCase{"alias bomb", AliasBomb(), 6, 45, "more than 1000000 nodes"},
+        LimitCase{"alias bomb", AliasBomb(), 6, 45, "aliases expand to more than 1000000 nodes"},
         // Object i's map opens at line 2 + 2i, column 5 + 4i; it is collection 3 + 2i.
         LimitCase{"deep children", DeepChildren(1100), 2 + 2 * 511, 5 + 4 * 511, "nested deeper than 1024"},
         LimitCase{"children past the object limit", DeepChildren(300), 2 + 2 * 256, 5 + 4 * 256,
