@@ -102,6 +102,11 @@ int main(int argc, char** argv) {
   }
 
   CLI11_PARSE(app, argc, argv);
+  // Given but empty would mean "the default", which for prefs is the player's own progress.
+  if (app.get_option("--data-dir")->count() > 0 && common.dataDir.empty()) {
+    std::fprintf(stderr, "strandfall: --data-dir is empty; name a folder, or leave the option out\n");
+    return 2;
+  }
 
   if (*sim) return strandfall::RunSim(common, simScene, simLength);
   if (*scenario) return strandfall::RunScenarios(common, scenarioFiles, json, verbose);
