@@ -64,6 +64,7 @@ bool DesktopRuntime::Open(host::Engine& engine, const RuntimeOptions& options, s
     error = "user interface: " + error;
     return false;
   }
+  overlay_.Attach(window_, fontPath);
   if (auto* in = engine.Find<host::InputSystem>()) {
     auto source = std::make_unique<SdlInput>();
     input_ = source.get();
@@ -107,6 +108,7 @@ bool DesktopRuntime::PumpEvents() {
   SDL_Event e;
   const float scale = window_.DrawableScale();
   while (SDL_PollEvent(&e)) {
+    const bool tools = overlay_.Handle(e);  // the developer tools' windows take what is theirs
     switch (e.type) {
       case SDL_QUIT:
         quit_ = true;
@@ -139,6 +141,7 @@ bool DesktopRuntime::PumpEvents() {
       default:
         break;
     }
+    if (tools) continue;
     if (input_ && !paused_) input_->Handle(e, scale, height_);
   }
   return !quit_;
@@ -148,7 +151,7 @@ bool DesktopRuntime::Step(Image* capture) {
   const double start = Now();
   if (!PumpEvents()) return false;
   SyncScreenSize();
-  if (!paused_) {
+  if (!paused_ && overlay_.RunFrame()) {
     engine_->Frame();
     times_.engineMs = (Now() - start) * 1000.0;
   }
@@ -199,9 +202,9 @@ void DesktopRuntime::Render() {
   times_.sceneDrawCalls = scene_->stats().drawCalls;
   times_.triangles = scene_->stats().triangles;
   times_.culled = scene_->stats().culled;
-  overlay_.Draw(*ui_, times_, *engine_, width_, height_, paused_);
   ui_->End();
   times_.uiDrawCalls = ui_->drawCalls();
+  overlay_.Draw(times_, *engine_, width_, height_, paused_);
 }
 
 Image DesktopRuntime::Capture() { return ReadFramebuffer(width_, height_); }
