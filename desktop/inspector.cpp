@@ -57,6 +57,48 @@ bool ReadFloats(const host::DataNode& n, float* out, int count) {
 
 std::string YamlOf(const host::DataNode& n) { return n.IsNull() ? "null" : n.ToString(); }
 
+// A reference as a scene file writes it: an object by its path, a component as
+// {object: path, component: Type}, a prefab's root as {prefab: Name}, an asset by name.
+std::string ReferenceText(const host::Object* o) {
+  if (!o) return "null";
+  if (const auto* go = dynamic_cast<const host::GameObject*>(o)) {
+    if (go->scene() && go->scene()->role() == host::Scene::Role::Templates && !go->transform().parent())
+      return "{prefab: " + go->name() + "}";
+    return host::ObjectPath(*go);
+  }
+  if (const auto* c = dynamic_cast<const host::Component*>(o)) {
+    const host::TypeInfo* type = host::TypeRegistry::Get().TypeOf(*c);
+    return "{object: " + host::ObjectPath(c->gameObject()) + ", component: " + (type ? type->name : "Component") + "}";
+  }
+  return o->name();
+}
+
+// A text as a YAML scalar that reads back as the same text.
+std::string QuotedText(const std::string& text) {
+  const bool plain = !text.empty() && text.find_first_of(":#{}[],&*!|>'\"%@`\\\n\t") == std::string::npos &&
+                     text.front() != ' ' && text.back() != ' ' && text.front() != '-' && text.front() != '?' &&
+                     text != "null" && text != "~" && text != "true" && text != "false" &&
+                     text.find_first_not_of("0123456789.+-eE") != std::string::npos;
+  if (plain) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The field's current value as the text a scene file would hold.
+std::string ValueText(const host::FieldInfo& f, const host::Component& c) {
+  if (f.target) return ReferenceText(f.target(c));
+  const host::DataNode value = f.write(c);
+  return value.IsScalar() ? value.scalar() : YamlOf(value);
+}
+
 }  // namespace
 
 bool Inspector::TakeFrame() {
@@ -116,8 +158,8 @@ std::string Inspector::SelectedAsYaml() const {
   if (!go->activeSelf()) out += "  active: false\n";
   if (go->layer() != 0) out += "  layer: " + std::to_string(go->layer()) + "\n";
   const host::Transform& t = go->transform();
-  auto vec = [](const host::Vector3& v) {
-    return host::FieldCodec<host::Vector3>::Write(v).ToString();
+  auto vec = [](const host::Vector3& v) {  // + 0.0f: no "-0" from a rotation
+    return host::FieldCodec<host::Vector3>::Write({v.x + 0.0f, v.y + 0.0f, v.z + 0.0f}).ToString();
   };
   out += "  transform: {position: " + vec(t.localPosition()) + ", rotation: " + vec(t.localEulerAngles()) +
          ", scale: " + vec(t.localScale()) + "}\n";
@@ -128,9 +170,9 @@ std::string Inspector::SelectedAsYaml() const {
     std::string fields;
     ForEachField(type, [&](const host::FieldInfo& f) {
       if (!f.write) return;
-      const host::DataNode value = f.write(*c);
-      if (f.name == "enabled" && value.scalar() == "true") return;  // the default
-      fields += "        " + f.name + ": " + YamlOf(value) + "\n";
+      const std::string value = ValueText(f, *c);
+      if (f.name == "enabled" && value == "true") return;  // the default
+      fields += "        " + f.name + ": " + (f.typeName == "string" ? QuotedText(value) : value) + "\n";
     });
     components += "    - " + type->name + ":" + (fields.empty() ? " {}\n" : "\n" + fields);
   }
@@ -262,7 +304,7 @@ void Inspector::DrawField(host::Engine& engine, host::Component& component, cons
     // Enums, texts, references by path, lists: the text a scene file would hold, applied on
     // Enter. While the box is being typed in, ImGui keeps its own copy of the text.
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%s", value.IsScalar() ? value.scalar().c_str() : YamlOf(value).c_str());
+    std::snprintf(buffer, sizeof buffer, "%s", ValueText(f, component).c_str());
     if (ImGui::InputText(f.name.c_str(), buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue)) written = buffer;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", f.typeName.c_str());
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "desktop/desktop_runtime.h"
@@ -11,7 +12,9 @@
 #include "host/core/transform.h"
 #include "host/devtools/debug_shapes.h"
 #include "host/devtools/live_objects.h"
+#include "host/devtools/scene_reloader.h"
 #include "host/prefs/player_prefs.h"
+#include "host/scene/scene_document.h"
 #include "render_fixture.h"
 
 namespace {
@@ -83,6 +86,18 @@ TEST_F(DesktopInspector, F1OpensItAndAnEditedFieldShowsInTheNextFrame) {
   EXPECT_NE(yaml.find("- name: RedCube"), std::string::npos) << yaml;
   EXPECT_NE(yaml.find("transform: {position: [-2, 40, 6]"), std::string::npos) << yaml;
   EXPECT_NE(yaml.find("    - MeshRenderer:"), std::string::npos) << yaml;
+  // Whatever is copied reads back as scene YAML without a complaint: texts, enums, colours,
+  // references (as paths) and hooks.
+  for (const char* path : {"RedCube", "Hud/Score", "Hud/HideButton", "Tablet", "Main Camera"}) {
+    ASSERT_TRUE(inspector.Select(*engine_, path)) << path;
+    const std::string copied = inspector.SelectedAsYaml();
+    auto doc = host::SceneDocument::FromText("objects:\n" + copied, "copied.yaml", host::DocumentKind::Scene);
+    EXPECT_TRUE(doc->readable && doc->errors.empty())
+        << path << ":\n" << copied << (doc->errors.empty() ? "" : doc->errors[0].ToString());
+  }
+  ASSERT_TRUE(inspector.Select(*engine_, "Hud/HideButton"));
+  EXPECT_NE(inspector.SelectedAsYaml().find("target: Hud/Score"), std::string::npos) << inspector.SelectedAsYaml();
+  ASSERT_TRUE(inspector.Select(*engine_, "RedCube"));
 
   // Pause holds the game; Step runs exactly one frame.
   inspector.SetPaused(true);
@@ -100,6 +115,33 @@ TEST_F(DesktopInspector, F1OpensItAndAnEditedFieldShowsInTheNextFrame) {
   const desktop::Image closedAgain = Frames(1);
   EXPECT_FALSE(runtime_.overlay().visible());
   EXPECT_LT(Count(closedAgain, 20, 60, 300, 400, ToolsPanel), 2000);
+}
+
+TEST_F(DesktopInspector, ARejectedEditIsShownOverTheGameUntilAFixedFileIsApplied) {
+  namespace fs = std::filesystem;
+  const fs::path copy = fs::temp_directory_path() / ("strandfall-inspector-" + std::to_string(::getpid()));
+  fs::remove_all(copy);
+  fs::copy(desktop_test::kAssets, copy, fs::copy_options::recursive);
+  engine_->Get<host::AssetDatabase>().SetRoot(copy.string());
+  host::SceneReloader reloader(*engine_);
+  runtime_.overlay().SetReloader(&reloader);
+  const desktop::Image before = Frames(1);
+  auto banner = [](int r, int g, int b) { return r > 70 && r < 140 && g < 60 && b < 65 && r > 2 * g; };
+  EXPECT_LT(Count(before, 300, 0, 980, 120, banner), 100);
+  fs::create_directories(copy / "materials");
+  std::ofstream(copy / "materials" / "Broken.yaml") << "shader: Standard\ncolor: [1, 0, 0\n";
+  reloader.Apply({"materials/Broken.yaml"});
+  ASSERT_EQ(reloader.errors().size(), 1u);
+  const desktop::Image shown = Frames(3);  // a new ImGui window sizes itself over its first frame
+  EXPECT_GT(Count(shown, 300, 0, 980, 120, banner), 5000) << "the problem is shown with the panel closed";
+  std::string error;
+  desktop::WritePng(std::string(STRANDFALL_BIN_DIR) + "/../docs-shots/watch_error.png", shown, error);
+  std::ofstream(copy / "materials" / "Broken.yaml", std::ios::trunc) << "shader: Standard\ncolor: [1, 0, 0, 1]\n";
+  reloader.Apply({"materials/Broken.yaml"});
+  EXPECT_TRUE(reloader.errors().empty());
+  EXPECT_LT(Count(Frames(1), 300, 0, 980, 120, banner), 100);
+  runtime_.overlay().SetReloader(nullptr);
+  fs::remove_all(copy);
 }
 
 // A gameplay level of the game with its first guard: the inspector switches on the guard's
