@@ -224,14 +224,14 @@ bool SceneReloader::ReloadResource(const std::string& name, const std::string& p
   }
   // The loaded asset is updated in place: code that holds it (a settings bank) sees the values.
   Asset* existing = scenes.LoadResource(name);
-  const TypeInfo* type = existing ? TypeRegistry::Get().TypeOf(*existing) : nullptr;
-  if (!existing || !type || type != TypeRegistry::Get().TypeOf(*fresh)) return true;
-  LiveFieldContext context(engine_);
-  for (const TypeInfo* t = type; t; t = t->base)
-    for (const FieldInfo& f : t->fields)
-      if (f.write && f.read) f.read(*existing, f.write(*fresh), context);
-  if (!context.error().empty()) Debug::LogWarning("watch: " + path + ": some values kept as they were: " + context.error());
-  return true;
+  if (!existing || existing == fresh.get()) return true;
+  LoadErrors late;
+  if (!RereadResource(*existing, *doc, &scenes.prefabs(), late)) {
+    Debug::LogWarning("watch: " + path + ": its type changed; the loaded one is used until the game restarts");
+    return true;
+  }
+  for (const LoadError& e : late) Report(e.ToString());
+  return late.empty();
 }
 
 bool SceneReloader::CheckSettings(const std::string& path) {

@@ -13,12 +13,15 @@
 #include <sstream>
 #include <thread>
 
+#include "host/anim/animator.h"
+#include "host/anim/animator_controller.h"
 #include "host/core/game_object.h"
 #include "host/core/transform.h"
 #include "host/core/type_registry.h"
 #include "host/devtools/file_watcher.h"
 #include "host/devtools/live_objects.h"
 #include "host/devtools/scene_reloader.h"
+#include "host/physics/box_collider.h"
 #include "host/prefs/preference_store.h"
 #include "host/render/material.h"
 #include "host/scene/asset_database.h"
@@ -53,12 +56,12 @@ std::string Replace(std::string text, const std::string& from, const std::string
 struct LevelCopy {
   fs::path root;
   fs::path scene;
-  LevelCopy() {
+  explicit LevelCopy(const std::string& fixture = "enemy", const std::string& level = "EnemyLevel") {
     root = fs::temp_directory_path() / ("strandfall-watch-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
-    fs::copy(std::string(STRANDFALL_TEST_DIR) + "/fixtures/enemy", root, fs::copy_options::recursive);
-    scene = root / "scenes" / "EnemyLevel.yaml";
+    fs::copy(std::string(STRANDFALL_TEST_DIR) + "/fixtures/" + fixture, root, fs::copy_options::recursive);
+    scene = root / "scenes" / (level + ".yaml");
   }
   ~LevelCopy() {
     std::error_code ec;
@@ -71,7 +74,8 @@ struct WatchedLevel {
   host::testing::World world;
   host::SceneReloader reloader{world.engine()};
 
-  WatchedLevel() {
+  explicit WatchedLevel(const std::string& fixture = "enemy", const std::string& level = "EnemyLevel")
+      : copy(fixture, level) {
     host::AssetDatabase::Get().SetRoot(copy.root.string());
     host::SceneService::Get().LoadSceneFile(copy.scene.string());
     world.Step();
@@ -199,6 +203,72 @@ TEST(Watch, AChangedMaterialIsAppliedToTheLoadedOneWithoutARebuild) {
   ASSERT_TRUE(w.RunUntil([&] { return !w.reloader.errors().empty(); }));
   EXPECT_NE(w.reloader.errors()[0].find("Probe.yaml:3:"), std::string::npos) << w.reloader.errors()[0];
   EXPECT_EQ(m->color(), host::Color(0, 0, 1, 1));
+}
+
+// The flow fixture's level: its game manager marks the help as seen ("Help" = 1) when it starts.
+TEST(Watch, WhatTheRebuiltSceneWritesToTheStoreIsPutBack) {
+  WatchedLevel w("flow", "Gameplay_1");
+  auto* store = host::PreferenceStore::Find();
+  ASSERT_EQ(store->GetInt("Help"), 1);
+  store->DeleteKey("Help");  // the designer is testing the first-time help
+  store->SetInt("Currency", 250);
+  const auto storedBefore = store->All();
+  Write(w.copy.scene, Read(w.copy.scene) + "\n  - name: Marker\n");
+  ASSERT_TRUE(w.RunUntil([&] { return w.Find("Marker") != nullptr; }));
+  w.reloader.Poll();  // after the rebuilt scene's first frame
+  EXPECT_EQ(store->All(), storedBefore);
+  EXPECT_FALSE(store->HasKey("Help"));
+  EXPECT_TRUE(w.world.log().Contains("1 stored keys the scene wrote put back"));
+}
+
+TEST(Watch, AChangedPrefabOrResourceRebuildsWithTheNewOneAndABrokenOneKeepsTheOld) {
+  WatchedLevel w("flow", "Gameplay_1");
+  auto& scenes = host::SceneService::Get();
+  std::string why;
+  host::GameObject* hero = scenes.prefabs().Load("Hero", why);
+  ASSERT_NE(hero, nullptr) << why;
+  host::Asset* bank = scenes.LoadResource("PlayerBank");
+  ASSERT_NE(bank, nullptr);
+  const fs::path prefab = w.copy.root / "prefabs" / "Hero.yaml";
+  Write(prefab, Read(prefab) + "  components:\n    - BoxCollider: {size: [1, 2, 1]}\n");
+  const fs::path resource = w.copy.root / "resources" / "PlayerBank.yaml";
+  Write(resource, Replace(Read(resource), "maxHealth: 180", "maxHealth: 240"));
+  ASSERT_TRUE(w.RunUntil([&] { return w.reloader.reloads() == 1; }));
+  host::GameObject* newHero = scenes.prefabs().Loaded("Hero");
+  ASSERT_NE(newHero, nullptr);
+  EXPECT_NE(newHero->GetComponent<host::BoxCollider>(), nullptr);
+  // The loaded settings asset is the same object, with the new values.
+  EXPECT_EQ(scenes.LoadResource("PlayerBank"), bank);
+  const host::TypeInfo* type = host::TypeRegistry::Get().TypeOf(*bank);
+  ASSERT_NE(type, nullptr);
+  EXPECT_NE(type->FindField("players")->write(*bank).ToString().find("240"), std::string::npos);
+
+  Write(prefab, "prefab: Hero\nroot:\n  name: Hero\n  components:\n    - NoSuchComponent: {}\n");
+  ASSERT_TRUE(w.RunUntil([&] { return w.reloader.rejected() == 1; }));
+  ASSERT_FALSE(w.reloader.errors().empty());
+  EXPECT_NE(w.reloader.errors()[0].find("Hero.yaml:5:"), std::string::npos) << w.reloader.errors()[0];
+  EXPECT_EQ(scenes.prefabs().Loaded("Hero"), newHero);
+}
+
+TEST(Watch, AChangedAnimatorControllerIsTakenUpByTheAnimatorsUsingIt) {
+  WatchedLevel w;
+  fs::create_directories(w.copy.root / "animators");
+  const fs::path file = w.copy.root / "animators" / "Probe.yaml";
+  Write(file, "defaultState: Idle\nstates:\n  - {name: Idle, clip: idle}\n");
+  auto* controller = host::AssetDatabase::Get().Find<host::AnimatorController>("Probe");
+  ASSERT_NE(controller, nullptr);
+  host::GameObject& dino = w.world.engine().CreateGameObject("Dino", w.world.engine().activeScene());
+  auto* animator = dino.AddComponent<host::Animator>();
+  animator->runtimeAnimatorController = controller;
+  w.world.Step();
+  ASSERT_EQ(animator->currentStateName(), "Idle");
+  Write(file, "defaultState: Walk\nstates:\n  - {name: Idle, clip: idle}\n  - {name: Walk, clip: walk}\n");
+  ASSERT_TRUE(w.RunUntil([&] { return animator->currentStateName() == "Walk"; }));
+  // A broken controller is refused; the animators keep the one they have.
+  Write(file, "defaultState: Run\nstates:\n  - {name: Idle, clip: idle}\n");
+  ASSERT_TRUE(w.RunUntil([&] { return !w.reloader.errors().empty(); }));
+  w.world.Step();
+  EXPECT_EQ(animator->currentStateName(), "Walk");
 }
 
 TEST(Watch, FileWatcherSeesWritesRenamesAndNewFolders) {
