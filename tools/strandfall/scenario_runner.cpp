@@ -9,6 +9,7 @@
 #include "host/ads/ad_network.h"
 #include "host/core/event_hook.h"
 #include "host/core/type_registry.h"
+#include "host/devtools/live_objects.h"
 #include "host/input/input_system.h"
 #include "host/input/key_code.h"
 #include "host/prefs/preference_store.h"
@@ -33,70 +34,9 @@ struct Failed {
 }
 
 // Objects by path in the loaded scenes (inactive ones too): the active scene first, then the
-// others, then the objects kept across loads.
-host::GameObject* FindByPath(host::Engine& engine, const std::string& path) {
-  size_t slash = path.find('/');
-  std::string top = path.substr(0, slash);
-  std::vector<host::Scene*> order;
-  if (engine.activeScene()) order.push_back(engine.activeScene());
-  for (auto& s : engine.scenes())
-    if (s->role() == host::Scene::Role::Loaded && s->live() && s.get() != engine.activeScene()) order.push_back(s.get());
-  order.push_back(&engine.persistentScene());
-  for (host::Scene* s : order)
-    for (host::GameObject* r : s->roots()) {
-      if (r->name() != top) continue;
-      if (slash == std::string::npos) return r;
-      if (host::Transform* t = r->transform().Find(path.substr(slash + 1))) return &t->gameObject();
-    }
-  return nullptr;
-}
-
-// Step arguments resolve object references by path in the running scenes.
-class StepContext : public host::FieldContext {
- public:
-  explicit StepContext(host::Engine& engine) : engine_(engine) {}
-  host::Object* Resolve(const host::DataNode& node, const std::type_info& wanted) override {
-    std::string path;
-    std::string component;
-    if (node.IsScalar()) {
-      path = node.scalar();
-    } else if (node.IsMap() && node.Find("object") && node.Find("object")->IsScalar()) {
-      path = node.Find("object")->scalar();
-      if (const host::DataNode* c = node.Find("component")) component = c->IsScalar() ? c->scalar() : "?";
-    } else {
-      Error(node, "a reference is an object path or {object: path, component: Type}");
-      return nullptr;
-    }
-    host::GameObject* go = FindByPath(engine_, path);
-    if (!go) {
-      Error(node, "no object '" + path + "' in the running scenes");
-      return nullptr;
-    }
-    const host::TypeInfo* type = nullptr;
-    auto& registry = host::TypeRegistry::Get();
-    if (!component.empty())
-      type = registry.Find(component);
-    else if (wanted != typeid(host::GameObject) && wanted != typeid(host::Object))
-      type = registry.Find(wanted);
-    else
-      return go;
-    if (!type) {
-      Error(node, "unknown component type '" + component + "'");
-      return nullptr;
-    }
-    host::Component* c = go->GetComponent(*type);
-    if (!c) Error(node, "'" + path + "' has no " + type->name + " component");
-    return c;
-  }
-  void Error(const host::DataNode& node, const std::string& message) override {
-    if (error_.empty()) error_ = message;
-  }
-  const std::string& error() const { return error_; }
-
- private:
-  host::Engine& engine_;
-  std::string error_;
-};
+// others, then the objects kept across loads. Step arguments resolve references the same way.
+host::GameObject* FindByPath(host::Engine& engine, const std::string& path) { return host::FindLiveObject(engine, path); }
+using StepContext = host::LiveFieldContext;
 
 const host::DataNode& Need(const host::DataNode& args, const char* key) {
   const host::DataNode* n = args.Find(key);
