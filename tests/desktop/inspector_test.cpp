@@ -174,7 +174,10 @@ TEST(DesktopDebugDraw, AGuardsSensorIsDrawnOnceItsSwitchesAreOn) {
   desktop::Inspector& inspector = runtime.overlay().inspector();
   ASSERT_TRUE(inspector.Select(*engine, "Levels/Level0/Enemy0"));
   frames(2);
-  // The shipped level has the switches off: nothing is drawn for this guard.
+  // With its switches off, nothing is drawn for this guard (the level's only one).
+  for (const char* f : {"drawVisionCone", "drawRays", "drawHearingRadius", "drawOverlapSphere"})
+    ASSERT_TRUE(inspector.SetField(*engine, "AIData", f, "false", error)) << f << ": " << error;
+  frames(1);
   EXPECT_EQ(runtime.overlay().debugDraw().shapes().lines().size(), 0u);
   for (const char* f : {"drawVisionCone", "drawRays", "drawHearingRadius", "drawOverlapSphere"})
     ASSERT_TRUE(inspector.SetField(*engine, "AIData", f, "true", error)) << f << ": " << error;
