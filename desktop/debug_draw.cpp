@@ -63,7 +63,9 @@ void DebugDraw::Draw(host::Engine& engine, unsigned layers, int width, int heigh
     if (b.w < kNearW) b = a + (b - a) * ((a.w - kNearW) / (a.w - b.w));
     const ImVec2 pa{(a.x / a.w * 0.5f + 0.5f) * display.x, (0.5f - a.y / a.w * 0.5f) * display.y};
     const ImVec2 pb{(b.x / b.w * 0.5f + 0.5f) * display.x, (0.5f - b.y / b.w * 0.5f) * display.y};
-    list->AddLine(pa, pb, ToImGui(line.color), 1.5f);
+    // Sight rays are what a designer looks for first: drawn bolder than the outlines.
+    const bool ray = line.color == host::DebugShapes::kClear || line.color == host::DebugShapes::kBlocked;
+    list->AddLine(pa, pb, ToImGui(line.color), ray ? 3.0f : 1.5f);
   }
 }
 

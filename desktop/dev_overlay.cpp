@@ -49,8 +49,8 @@ void DevOverlay::Draw(const FrameTimes& times, host::Engine& engine, int width, 
 
 void DevOverlay::DrawPanel(const FrameTimes& t, bool paused) {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos({8, display.y - 150}, ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize({340, 142}, ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowPos({8, display.y - 176}, ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize({420, 168}, ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Frame")) {
     ImGui::TextColored({1, 0.9f, 0.4f, 1}, "frame %.2f ms (%.0f fps)", t.frameMs, t.frameMs > 0 ? 1000.0 / t.frameMs : 0.0);
     ImGui::Text("engine %.2f ms  render %.2f ms%s", t.engineMs, t.renderMs, paused ? "  PAUSED" : "");

@@ -189,7 +189,7 @@ void Inspector::CopySelected() {
 
 void Inspector::Draw(host::Engine& engine) {
   ImGui::SetNextWindowPos({8, 8}, ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize({340, 560}, ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize({340, 520}, ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Scene")) {
     // Frame control.
     if (ImGui::Button(paused_ ? "Resume" : "Pause")) paused_ = !paused_;

@@ -159,9 +159,16 @@ void DebugShapes::Sensor(Engine&, Component& radar, Component& settings, unsigne
         RaycastHit hit;
         if (!Physics::Raycast(origin, dir, hit, sight)) continue;
         const bool clear = hit.collider && &hit.collider->gameObject() == &c->gameObject();
-        Line(origin, hit.point, clear ? kClear : kBlocked);
+        // Clear rays go on top: a ray to the player's child that the player's own collider
+        // stops runs along the clear ray to the player.
+        if (clear)
+          clearLines_.push_back({origin, hit.point, kClear});
+        else
+          Line(origin, hit.point, kBlocked);
         ++(clear ? clearRays_ : blockedRays_);
       }
+      lines_.insert(lines_.end(), clearLines_.begin(), clearLines_.end());
+      clearLines_.clear();
     }
     if (BoolField(settings, "drawOverlapSphere", false) && sight > 0) {
       Circle(origin, Vector3::right(), Vector3::forward(), sight, kOverlap, 48);

@@ -55,6 +55,7 @@ class DebugShapes {
   std::vector<DebugLine> lines_;
   std::vector<Collider*> candidates_;
   std::vector<Vector3> scratch_;
+  std::vector<DebugLine> clearLines_;
   int clearRays_ = 0, blockedRays_ = 0;
 };
 
