@@ -30,6 +30,7 @@ namespace host {
 namespace fs = std::filesystem;
 
 struct SceneReloader::Kept {
+  Scene* scene = nullptr;  // the rebuilt scene
   std::string playerPath;  // empty: the scene had no player
   Vector3 position;
   Quaternion rotation;
@@ -60,6 +61,12 @@ std::pair<std::string, std::string> Split(const std::string& rel) {
   std::string name = rel.substr(slash + 1);
   if (name.size() > 5 && name.compare(name.size() - 5, 5, ".yaml") == 0) name.resize(name.size() - 5);
   return {rel.substr(0, slash), name};
+}
+
+// A problem as "file:line:column: what"; one about the file as a whole names the file.
+std::string Where(const LoadError& e, const std::string& path) {
+  if (e.where.file) return e.ToString();
+  return path + ": " + (e.objectPath.empty() ? "" : e.objectPath + ": ") + e.message;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -181,7 +188,7 @@ bool SceneReloader::CheckScene(const std::string& path) {
   LoadErrors errors;
   Scene* scratch = scenes.BuildSceneNow(path, "watch-check", errors);
   if (scratch) engine_.UnloadScene(*scratch);  // never made live
-  for (const LoadError& e : errors) Report(e.ToString());
+  for (const LoadError& e : errors) Report(Where(e, path));
   if (!scratch && errors.empty()) Report(path + ": cannot be read");
   return scratch && errors.empty();
 }
@@ -189,7 +196,7 @@ bool SceneReloader::CheckScene(const std::string& path) {
 bool SceneReloader::ReloadPrefab(const std::string& name, const std::string& path) {
   auto doc = SceneDocument::Read(path, DocumentKind::Prefab);
   if (!doc->readable || !doc->errors.empty()) {
-    for (const LoadError& e : doc->errors) Report(e.ToString());
+    for (const LoadError& e : doc->errors) Report(Where(e, path));
     if (doc->errors.empty()) Report(path + ": cannot be read");
     return false;
   }
@@ -199,7 +206,7 @@ bool SceneReloader::ReloadPrefab(const std::string& name, const std::string& pat
   LoadErrors errors;
   GameObject* root = library.Load(name, why, &errors);
   if (!root || !errors.empty()) {
-    for (const LoadError& e : errors) Report(e.ToString());
+    for (const LoadError& e : errors) Report(Where(e, path));
     if (!root) Report(path + ": " + why);
     library.Forget(name);
     if (old) library.Adopt(name, old);  // the running game keeps the template it had
@@ -217,7 +224,7 @@ bool SceneReloader::ReloadResource(const std::string& name, const std::string& p
   auto doc = SceneDocument::Read(path, DocumentKind::Resource);
   LoadErrors errors;
   std::unique_ptr<Asset> fresh = BuildResource(*doc, &scenes.prefabs(), errors);
-  for (const LoadError& e : errors) Report(e.ToString());
+  for (const LoadError& e : errors) Report(Where(e, path));
   if (!fresh || !errors.empty()) {
     if (!fresh && errors.empty()) Report(path + ": cannot be built");
     return false;
@@ -230,7 +237,7 @@ bool SceneReloader::ReloadResource(const std::string& name, const std::string& p
     Debug::LogWarning("watch: " + path + ": its type changed; the loaded one is used until the game restarts");
     return true;
   }
-  for (const LoadError& e : late) Report(e.ToString());
+  for (const LoadError& e : late) Report(Where(e, path));
   return late.empty();
 }
 
@@ -320,12 +327,13 @@ void SceneReloader::Rebuild() {
   Scene* scene = scenes.BuildSceneNow(active->path(), active->name(), errors);
   if (!scene || !errors.empty()) {
     // Checked a moment ago; a file changed since then waits for its own check.
-    for (const LoadError& e : errors) Report(e.ToString());
+    for (const LoadError& e : errors) Report(Where(e, active->path()));
     if (scene) engine_.UnloadScene(*scene);
     return;
   }
   auto kept = std::make_unique<Kept>();
   kept->started = started;
+  kept->scene = scene;
   if (GameObject* player = FindPlayer(engine_)) {
     kept->playerPath = ObjectPath(*player);
     kept->position = player->transform().position();
@@ -342,6 +350,8 @@ void SceneReloader::Rebuild() {
 // and may have written progress): put back what the designer had.
 void SceneReloader::FinishRebuild() {
   std::unique_ptr<Kept> kept = std::move(kept_);
+  // The game may have switched scenes in that frame: then there is nothing to put back into.
+  if (engine_.activeScene() != kept->scene) return;
   std::string placed = "no player";
   if (!kept->playerPath.empty()) {
     GameObject* player = FindLiveObject(engine_, kept->playerPath);

@@ -157,6 +157,13 @@ TEST(Watch, EditsApplyWhileTheGameRunsAndABrokenFileIsReportedWithoutTouchingIt)
   EXPECT_NE(w.reloader.errors()[0].find("EnemyLevel.yaml:29:33: Enemy: unknown field 'sightDistanse' on AIData"), std::string::npos) << w.reloader.errors()[0];
   EXPECT_EQ(w.SightDistance(), 21);
 
+  // An editor that empties the file before writing it: refused, naming the file.
+  Write(w.copy.scene, "");
+  ASSERT_TRUE(w.RunUntil([&] { return w.reloader.rejected() == 3; }));
+  ASSERT_FALSE(w.reloader.errors().empty());
+  EXPECT_EQ(w.reloader.errors()[0].rfind(w.copy.scene.string() + ": ", 0), 0u) << w.reloader.errors()[0];
+  EXPECT_EQ(w.Find("Wall"), wallBefore);
+
   // Fixed: applied, the problems are gone.
   Write(w.copy.scene, Replace(edited, "position: [6, 1.5, -8]", "position: [9, 1.5, -8]"));
   ASSERT_TRUE(w.RunUntil([&] {
