@@ -300,8 +300,15 @@ void Inspector::DrawField(host::Engine& engine, host::Component& component, cons
                     host::FloatText(v[2]).c_str());
       written = text;
     }
+  } else if (f.enumNames && !f.enumNames->empty()) {
+    const std::string current = value.IsScalar() ? value.scalar() : "";
+    if (ImGui::BeginCombo(f.name.c_str(), current.c_str())) {
+      for (const auto& [name, number] : *f.enumNames)
+        if (ImGui::Selectable(name.c_str(), name == current)) written = name;
+      ImGui::EndCombo();
+    }
   } else {
-    // Enums, texts, references by path, lists: the text a scene file would hold, applied on
+    // Enums without names, texts, references by path, lists: the text a scene file would hold, applied on
     // Enter. While the box is being typed in, ImGui keeps its own copy of the text.
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, "%s", ValueText(f, component).c_str());

@@ -40,6 +40,8 @@ struct FieldInfo {
   // Reference fields only: the object referred to now (null when unset), for tools that write
   // the reference back as a path.
   std::function<Object*(const Object&)> target;
+  // Enumerations authored by name: their names and values (null otherwise), for tools' pickers.
+  const std::vector<std::pair<std::string, int>>* enumNames = nullptr;
 };
 
 template <class F>
@@ -148,6 +150,7 @@ class TypeBuilder {
     f.remap = [member](Object& o, const ObjectRemap& map) { FieldCodec<F>::Remap(static_cast<T&>(o).*member, map); };
     if constexpr (IsRefField<F>::value)
       f.target = [member](const Object& o) -> Object* { return (static_cast<const T&>(o).*member).get(); };
+    if constexpr (std::is_enum_v<F>) f.enumNames = EnumNames<F>::Get();
     info_.fields.push_back(std::move(f));
     return *this;
   }

@@ -81,6 +81,16 @@ TEST_F(DesktopInspector, F1OpensItAndAnEditedFieldShowsInTheNextFrame) {
   EXPECT_NE(error.find("no field 'nosuch'"), std::string::npos) << error;
   EXPECT_EQ(inspector.selected()->transform().localPosition(), host::Vector3(-2, 40, 6));
 
+  // An enum by name, a colour, a reference by path.
+  ASSERT_TRUE(inspector.Select(*engine_, "Hud/Score"));
+  EXPECT_TRUE(inspector.SetField(*engine_, "Text", "alignment", "MiddleCenter", error)) << error;
+  EXPECT_FALSE(inspector.SetField(*engine_, "Text", "alignment", "Sideways", error));
+  EXPECT_TRUE(inspector.SetField(*engine_, "Text", "color", "[1, 0, 0, 1]", error)) << error;
+  ASSERT_TRUE(inspector.Select(*engine_, "Hud/HideButton"));
+  EXPECT_FALSE(inspector.SetField(*engine_, "Button", "targetGraphic", "Hud/NoSuchThing", error));
+  EXPECT_NE(error.find("no object 'Hud/NoSuchThing'"), std::string::npos) << error;
+  ASSERT_TRUE(inspector.Select(*engine_, "RedCube"));
+
   // Copy as YAML: the object as a scene file holds it, with the value just set.
   const std::string yaml = inspector.SelectedAsYaml();
   EXPECT_NE(yaml.find("- name: RedCube"), std::string::npos) << yaml;
