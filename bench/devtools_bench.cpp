@@ -1,7 +1,7 @@
 // The designer tools cost nothing when they are off: a frame of a gameplay level with guards,
 // as `play` and `sim` run it with the tools' hooks in place but --watch and the F1 overlay off,
-// against the bare engine frame, in one run. For scale, the same with --watch on (the watcher
-// polled every frame, no edits) and with the guards' debug shapes gathered every frame.
+// against the bare engine frame, in one run. For scale, the same with --watch on (the reloader
+// polled every frame as the game loop does, no edits) and with the guards' debug shapes gathered every frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

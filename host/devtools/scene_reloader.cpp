@@ -99,6 +99,11 @@ bool SceneReloader::Start(std::string& error) {
 
 void SceneReloader::Poll() {
   if (kept_) FinishRebuild();
+  // The folder is read a few dozen times a second, not every frame: a designer cannot tell,
+  // and the game's frame does not pay for a system call it does not need.
+  const auto now = Clock::now();
+  if (queued_.empty() && now - lastRead_ < std::chrono::milliseconds(20)) return;
+  lastRead_ = now;
   const size_t before = queued_.size();
   watcher_.Poll(queued_);
   // Only the kinds of file the game reads; editors' swap and backup files are not.
@@ -110,7 +115,6 @@ void SceneReloader::Poll() {
                 queued_.end());
   std::sort(queued_.begin(), queued_.end());
   queued_.erase(std::unique(queued_.begin(), queued_.end()), queued_.end());
-  const auto now = Clock::now();
   if (queued_.size() != before) lastChange_ = now;
   if (queued_.empty() || std::chrono::duration<double>(now - lastChange_).count() < debounceSeconds) return;
   std::vector<std::string> files;

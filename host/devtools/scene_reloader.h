@@ -60,6 +60,7 @@ class SceneReloader {
   FileWatcher watcher_;
   std::vector<std::string> queued_;
   Clock::time_point lastChange_{};
+  Clock::time_point lastRead_{};
   std::vector<std::string> errors_;
   std::unique_ptr<Kept> kept_;  // set between a rebuild and its first frame
   int reloads_ = 0, rejected_ = 0;
