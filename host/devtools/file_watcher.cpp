@@ -71,8 +71,14 @@ void FileWatcher::Poll(std::vector<std::string>& changed) {
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      if (e->mask & IN_Q_OVERFLOW) overflowed_ = true;
       auto folder = folders_.find(e->wd);
-      if (folder == folders_.end() || e->len == 0) continue;
+      if (folder == folders_.end()) continue;
+      if (e->mask & IN_IGNORED) {  // the folder went away; its descriptor may be handed out again
+        folders_.erase(folder);
+        continue;
+      }
+      if (e->len == 0) continue;
       const std::string name = e->name;
       const std::string rel = folder->second.empty() ? name : folder->second + "/" + name;
       auto note = [&](const std::string& file) {

@@ -23,12 +23,20 @@ class FileWatcher {
   // Appends the paths (relative to the root, '/'-separated) of files that changed since the
   // last call; a file changed several times is listed once per call.
   void Poll(std::vector<std::string>& changed);
+  // True once after the kernel dropped events (too many changes at once): some files may have
+  // changed without being listed.
+  bool TakeOverflow() {
+    const bool o = overflowed_;
+    overflowed_ = false;
+    return o;
+  }
 
  private:
   void AddTree(const std::string& folder);
   void AddOne(const std::string& folder);
 
   int fd_ = -1;
+  bool overflowed_ = false;
   std::string root_;
   std::map<int, std::string> folders_;  // watch descriptor -> folder relative to the root
 };

@@ -106,6 +106,8 @@ void SceneReloader::Poll() {
   lastRead_ = now;
   const size_t before = queued_.size();
   watcher_.Poll(queued_);
+  if (watcher_.TakeOverflow())
+    Debug::LogWarning("watch: too many changes at once to follow; save the file you changed again to apply it");
   // Only the kinds of file the game reads; editors' swap and backup files are not.
   queued_.erase(std::remove_if(queued_.begin() + static_cast<std::ptrdiff_t>(before), queued_.end(),
                                [](const std::string& f) {

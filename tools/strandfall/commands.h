@@ -14,7 +14,7 @@ struct RunLength {
 
 // With `watch`, the run is paced in real time and edits of the assets folder are applied live.
 int RunSim(const CommonOptions& common, const std::string& scene, RunLength length, bool watch = false);
-// The frame loop of `--watch` (watch_run.cpp).
+// The frame loop of `--watch` (watch_run.cpp); defaultFrames < 0: until the process is stopped.
 int RunWatched(Session& session, RunLength length, int defaultFrames);
 int RunScenarios(const CommonOptions& common, const std::vector<std::string>& files, bool json, bool verbose);
 int RunValidate(const CommonOptions& common, const std::vector<std::string>& paths);

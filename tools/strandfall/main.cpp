@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   sim->add_option("scene", simScene, "Scene name, build index or .yaml file")->required();
   AddLength(*sim, simLength);
   bool simWatch = false;
-  sim->add_flag("--watch", simWatch, "Run at real-time pace and apply edits of the assets folder as it runs");
+  sim->add_flag("--watch", simWatch, "Run at real-time pace (until stopped, unless --frames or --seconds) and apply edits of the assets folder as it runs");
 
   std::vector<std::string> scenarioFiles;
   bool json = false, verbose = false;

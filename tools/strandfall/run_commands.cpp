@@ -50,7 +50,7 @@ int RunSim(const CommonOptions& common, const std::string& scene, RunLength leng
   Session session(common, DataFolder::Temporary, /*echoLog=*/true);
   if (!session.ok() || !StartScene(session, scene)) return 1;
   if (watch) {
-    if (int status = RunWatched(session, length, 600)) return status;
+    if (int status = RunWatched(session, length, /*defaultFrames=*/-1)) return status;  // until stopped
   } else {
     RunFor(session.engine(), length, 600);
   }
