@@ -32,8 +32,8 @@ void PlayerAttack::Awake() {
 }
 
 void PlayerAttack::Update() {
-  // The gun stops with the player's other controls once the level is complete.
-  if (host::Input::GetKey(shootKey) && !GameManager::LevelCompleted()) Fire();
+  // The gun stops with the player's other controls once the level is complete or lost.
+  if (host::Input::GetKey(shootKey) && !GameManager::ControlsStopped()) Fire();
 }
 
 void PlayerAttack::Fire() {
