@@ -141,12 +141,15 @@ def level(scene, i, n, zs, extra_lamps):
             z = gaps[k % len(gaps)]
             pos, rot = [round(ox + (8 if k >= len(gaps) else 0) * (1 if k % 2 else -1), 2), 0, round(z, 2)], 0
         kids.append(enemy(L, 'Enemy%d' % k, n, k, pos, standing, rot, night=(scene == 'Gameplay_4')))
-    # Crawlers on short patrol loops; touching the player hurts.
+    # Crawlers on patrol loops; touching the player hurts.
     for k in range(CRAWLERS[n]):
         z = gaps[(k + 1) % len(gaps)] + (2 if k % 2 else -2)
         cx = ox + (-12 if k % 2 else 12)
         route = 'CrawlerRoute%d' % k
-        pts = [(cx - 5, z - 3), (cx + 5, z - 3), (cx + 5, z + 3), (cx - 5, z + 3)]
+        # The crawler turns for its next point when it is within attackDistance + 5 (6 units) of
+        # the one it heads for, so the loop is much longer than that: it walks 20 units to and
+        # fro along the barrier rows instead of circling on the spot.
+        pts = [(cx - 10, z - 3), (cx + 10, z - 3), (cx + 10, z + 3), (cx - 10, z + 3)]
         kids.append(obj(route, children=[obj('P%d' % j, position=[round(px, 2), 0, round(pz, 2)]) for j, (px, pz) in enumerate(pts)]))
         kids.append(inst('DinoPatrol', 'Crawler%d' % k, position=[round(cx, 2), 0, round(z - 3, 2)], overrides=[{'components': [
             {'DinoPatrol': {'attackMode': True, 'attackAfter': 2, 'AnimationState': 'State', 'attackDistance': 1.0,
