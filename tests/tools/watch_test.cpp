@@ -157,11 +157,12 @@ TEST(Watch, EditsApplyWhileTheGameRunsAndABrokenFileIsReportedWithoutTouchingIt)
   EXPECT_NE(w.reloader.errors()[0].find("EnemyLevel.yaml:29:33: Enemy: unknown field 'sightDistanse' on AIData"), std::string::npos) << w.reloader.errors()[0];
   EXPECT_EQ(w.SightDistance(), 21);
 
-  // An editor that empties the file before writing it: refused, naming the file.
+  // An editor that empties the file before writing it: refused, naming the file and its first line.
   Write(w.copy.scene, "");
   ASSERT_TRUE(w.RunUntil([&] { return w.reloader.rejected() == 3; }));
   ASSERT_FALSE(w.reloader.errors().empty());
-  EXPECT_EQ(w.reloader.errors()[0].rfind(w.copy.scene.string() + ": ", 0), 0u) << w.reloader.errors()[0];
+  EXPECT_EQ(w.reloader.errors()[0].rfind(w.copy.scene.string() + ":1:1: the scene file is empty", 0), 0u)
+      << w.reloader.errors()[0];
   EXPECT_EQ(w.Find("Wall"), wallBefore);
 
   // Fixed: applied, the problems are gone.
