@@ -172,9 +172,8 @@ int Play(const PlayOptions& o, void (*registerTypes)()) {
     host::ServiceOptions so;
     so.headless = false;
     so.dataDir = dataDir.c_str();
+    if (!o.assets.empty()) so.assets = o.assets.c_str();  // before any service reads its settings
     host::InstallServices(engine, so);
-    if (!o.assets.empty())
-      if (auto* db = engine.Find<host::AssetDatabase>()) db->SetRoot(o.assets);
     host::ScreenInsets safeArea = o.safeArea;
     if (!o.safeAreaGiven && !ReadSafeArea(engine, safeArea)) status = 1;
     host::Screen::SetSafeAreaInsets(safeArea);
