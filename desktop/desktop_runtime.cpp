@@ -168,10 +168,11 @@ void DesktopRuntime::TrackStorePath() {
 
 void DesktopRuntime::Watched(const SDL_Event& e) {
   if (e.type != SDL_APP_WILLENTERBACKGROUND && e.type != SDL_APP_TERMINATING) return;
-  // Safe from any thread: the device goes quiet at once, and the store's file gets every
-  // value written so far, synced, through a connection of its own (the store itself is the
-  // game thread's).
-  if (audio_) {
+  const bool gameThread = std::this_thread::get_id() == gameThread_;
+  // Safe from any thread: the store's file gets every value written so far, synced, through a
+  // connection of its own (the store itself is the game thread's); and, off the game's thread
+  // where the voices cannot be held, the whole device goes quiet at once.
+  if (audio_ && !gameThread) {
     audio_->HoldDevice(true);
     heldByWatch_ = true;
   }
@@ -184,7 +185,7 @@ void DesktopRuntime::Watched(const SDL_Event& e) {
   // On the game's thread between frames (iOS delivers it so, while the events are pumped), the
   // whole pause runs now: the behaviours' pause callbacks, the store's own save, every voice
   // held. Elsewhere the queued event brings it on the game's thread, as soon as it runs again.
-  if (e.type == SDL_APP_WILLENTERBACKGROUND && std::this_thread::get_id() == gameThread_ && !inFrame_) {
+  if (e.type == SDL_APP_WILLENTERBACKGROUND && gameThread && !inFrame_) {
     Away(true);
     TrackPause();
   }

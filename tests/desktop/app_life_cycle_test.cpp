@@ -159,7 +159,8 @@ TEST(AppLifeCycle, TheAnnouncedSuspensionIsHonouredBeforeAnotherFrame) {
         Push(SDL_APP_WILLENTERBACKGROUND);
       // No frame has run since.
       EXPECT_EQ(MainFileValue(store, dir, "Currency"), c.value);
-      EXPECT_TRUE(audio->backend().deviceHeld());
+      // Off the game's thread the device is held, on it every voice.
+      EXPECT_EQ(audio->backend().deviceHeld(), c.otherThread);
       // The engine is touched on its own thread only.
       EXPECT_EQ(engine.applicationPaused(), !c.otherThread);
       EXPECT_EQ(audio->Voices()[0].held, !c.otherThread);
