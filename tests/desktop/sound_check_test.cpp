@@ -232,7 +232,8 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
 }
 
 // Every button a player can press on the shipped screens clicks: its first call plays an audio
-// source whose clip is the "click" (so the sound starts before whatever the button goes on to do).
+// source whose clip is the "click" (so the sound starts before whatever the button goes on to do),
+// heard also where the game is stopped.
 TEST(SoundCheck, EveryButtonOfTheShippedScreensPlaysTheClickFirst) {
   std::unique_ptr<host::Engine> game = desktop_test::ShippedGame();
   host::Engine& engine = *game;
@@ -260,6 +261,8 @@ TEST(SoundCheck, EveryButtonOfTheShippedScreensPlaysTheClickFirst) {
         ASSERT_TRUE(source->clip.get()) << where << ": the click source has no clip";
         EXPECT_EQ(source->clip->name(), "click") << where;
         EXPECT_FALSE(source->playOnAwake) << where;
+        // Heard on the screens that stop the game (its listener paused and at volume 0).
+        EXPECT_TRUE(source->ignoreListenerPause && source->ignoreListenerVolume) << where;
       }
     }
     EXPECT_GE(buttons, 3u);

@@ -188,7 +188,9 @@ prefab('UIButton', '# A labelled button; scenes set the label and the click call
 # Every button of a screen plays the screen's click first: CLICK is the path of the screen's
 # click source (CLICK_SOUND, a child of its root) while that screen's buttons are made.
 CLICK = None
-CLICK_SOUND = obj('ClickSound', [{'AudioSource': {'clip': 'click', 'playOnAwake': False, 'volume': 1}}])
+# Heard while the game is stopped (the pause and level-end screens stop the listener).
+CLICK_SOUND = obj('ClickSound', [{'AudioSource': {'clip': 'click', 'playOnAwake': False, 'volume': 1,
+                                                  'ignoreListenerPause': True, 'ignoreListenerVolume': True}}])
 def button(name, label, anchor, pos, clicks, size=(240, 64), color=None, active=True):
     if CLICK: clicks = [hook(CLICK, 'Play', 'AudioSource')] + clicks
     ov = [{'components': [rect(anchor, anchor, pos, size), {'Button': {'onClick': clicks}}]},
