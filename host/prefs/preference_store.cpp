@@ -492,6 +492,27 @@ bool PreferenceStore::Save() {
   sqlite3_wal_checkpoint_v2(db_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &checkpointed);
   return true;
 }
+
+bool PreferenceStore::CheckpointFile(const std::string& path) {
+  if (path.empty() || path == ":memory:") return false;
+  sqlite3* db = nullptr;
+  // No mutex of SQLite's own is needed: this connection lives and dies on the calling thread.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_busy_timeout(db, 200);
+  // A new connection opens the file (and finds its write-ahead log) on its first read.
+  int logFrames = 0, checkpointed = 0;
+  const bool ok =
+      sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK &&
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &checkpointed) == SQLITE_OK &&
+      logFrames >= 0 && checkpointed == logFrames;
+  sqlite3_close(db);
+  return ok;
+}
+
 std::vector<std::pair<std::string, int>> PreferenceStore::All() const {
   std::vector<std::pair<std::string, int>> all(values_.begin(), values_.end());
   std::sort(all.begin(), all.end());

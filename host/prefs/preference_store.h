@@ -51,6 +51,13 @@ class PreferenceStore : public Service {
   // Explicit flush: retries any write that failed, then checkpoints the WAL into the main
   // file with a sync, so the values also survive a power loss. False while writes still fail.
   bool Save();
+  // The checkpoint of Save for the store file at `path`, through a connection of its own, so it
+  // is safe from any thread while the store itself goes on being used on the main thread (SQLite
+  // keeps connections apart). Every value already written reaches the main file, synced; writes
+  // that failed stay in the store's memory for its next Save. False when the file cannot be
+  // opened, is not a write-ahead-logged store, or not all of its log could be checkpointed
+  // (nothing is created).
+  static bool CheckpointFile(const std::string& path);
   std::vector<std::pair<std::string, int>> All() const;  // sorted by key
 
   // The file in use, or wanted when it could not be opened; "" for an in-memory store.

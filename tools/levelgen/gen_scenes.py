@@ -328,7 +328,7 @@ def scene(name, first, count, mood, moodname, title):
                         'firstAidBox': crash + 'CrashSite/FirstAidBox'})
     objs.append(obj('Mission', [{'MissionManager': mission}]))
     objs.append(inst('GameplayHUD', 'GameplayCanvas', overrides=[
-        {'object': 'HintBtn', 'components': [{'Button': {'onClick': [hook('HintScreen', 'SetActive', arg=True)]}}]},
+        {'object': 'HintBtn', 'components': [{'Button': {'onClick': [hook('GameplayCanvas/ClickSound', 'Play', 'AudioSource'), hook('HintScreen', 'SetActive', arg=True)]}}]},
         {'object': 'LevelTitle', 'components': [{'Text': {'text': title}}]}]))
     objs.append(inst('LevelCompleteScreen', 'GameComplete', active=False))
     objs.append(inst('LevelFailScreen', 'GameOver', active=False))
