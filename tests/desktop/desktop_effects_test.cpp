@@ -49,7 +49,7 @@ host::Vector3 LimbStart(const desktop::RigPart& p) { return p.local.MultiplyPoin
 
 TEST(DesktopRig, PartsFollowThePoseAndTheGoals) {
   const auto rest = desktop::RigBuilder::Parts({}, {}, {});
-  ASSERT_EQ(rest.size(), 6u);
+  ASSERT_GE(rest.size(), 6u);  // the six limbs and body, and the hands, boots, visor and gun
   for (const char* limb : {"LeftArm", "RightArm", "LeftLeg", "RightLeg"}) {
     const host::Vector3 a = LimbStart(Part(rest, limb)), b = LimbEnd(Part(rest, limb));
     EXPECT_LT(b.y, a.y - 0.5f) << limb << " hangs down at rest";
