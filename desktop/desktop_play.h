@@ -22,6 +22,9 @@ struct PlayOptions {
   uint64_t seed = 1;
   double dt = 1.0 / 60.0;   // virtual clock step for screenshots
   std::vector<std::string> ads;
+  bool fpsReport = false;   // time `frames` frames (default 600) after kWarmUpFrames, vsync off
+  int quality = -1;         // graphics quality level set once the scene has started; < 0: default
+  static constexpr int kWarmUpFrames = 60;
 };
 
 // "1280x720" -> width, height (each 1..16384); false on anything else.

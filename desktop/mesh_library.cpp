@@ -36,9 +36,8 @@ MeshData Cube() {
 // A sphere of `radius` whose upper half is lifted by `stretch` and lower half lowered by it
 // (a capsule when stretch > 0); `capY` squashes the round ends to that fraction of the radius
 // in height, so a long thin capsule scaled to a limb keeps round ends.
-MeshData Sphere(float radius, float stretch, float capY = 1) {
+MeshData Sphere(float radius, float stretch, float capY = 1, int rings = 16, int segments = 24) {
   MeshData m;
-  const int rings = 16, segments = 24;
   int rows = 0;
   for (int r = 0; r <= rings; ++r) {
     const float phi = kPi * r / rings;  // 0 at the top
@@ -68,7 +67,7 @@ MeshData Sphere(float radius, float stretch, float capY = 1) {
 // A cube of side 1 whose faces bulge into each other round the edges: the unit sphere's
 // directions pushed out toward the cube's corners (a superellipsoid).
 MeshData RoundedBox() {
-  MeshData m = Sphere(0.5f, 0);
+  MeshData m = Sphere(0.5f, 0, 1, 10, 12);
   constexpr float k = 0.35f;  // smaller is boxier
   auto shape = [](float v, float e) { return std::copysign(std::pow(std::fabs(v), e), v); };
   for (MeshVertex& v : m.vertices) {
@@ -144,7 +143,8 @@ MeshData MeshLibrary::Build(const std::string& name) {
   if (name == "Plane") return Plane();
   if (name == "Quad") return Quad();
   if (name == "RoundedBox") return RoundedBox();
-  if (name == "Limb") return Sphere(0.5f, 0.36f, 0.28f);
+  if (name == "Limb") return Sphere(0.5f, 0.36f, 0.28f, 8, 10);
+  if (name == "Ball") return Sphere(0.5f, 0, 1, 8, 12);
   return Cube();
 }
 
@@ -157,7 +157,7 @@ MeshLibrary::~MeshLibrary() {
 }
 
 void MeshLibrary::Create() {
-  for (const char* name : {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad", "RoundedBox", "Limb"}) {
+  for (const char* name : {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad", "RoundedBox", "Limb", "Ball"}) {
     const MeshData data = Build(name);
     GpuMesh g;
     for (const MeshVertex& v : data.vertices)

@@ -136,7 +136,7 @@ void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigG
     const glm::mat4 arm = shoulder * swing;
     parts.Add(side < 0 ? "LeftArm" : "RightArm", "Limb",
               Box(arm, {0, -b.armLength / 2, 0}, {b.armWidth, b.armLength, b.armWidth}));
-    parts.Add(side < 0 ? "LeftHand" : "RightHand", "Sphere",
+    parts.Add(side < 0 ? "LeftHand" : "RightHand", "Ball",
               Box(arm, {0, -b.armLength, 0}, glm::vec3(b.armWidth * 1.25f)), RigSkin::Gear);
     if (side > 0) {
       // The gun lies along the forearm and reaches past the hand: raised with the arm, it aims.
@@ -176,8 +176,8 @@ void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigG
   const float r = b.headRadius;
   parts.Add("Neck", "Limb", Box(torso, {0, b.torsoHeight + 0.02f, 0}, {r * 0.8f, 0.16f, r * 0.8f}));
   const glm::mat4 head = glm::rotate(glm::rotate(neck, glm::radians(yaw), kY), glm::radians(pitch), kX);
-  parts.Add("Head", "Sphere", Box(head, {0, r, 0}, glm::vec3(r * 2)));
-  parts.Add("Visor", "Sphere", Box(head, {0, r * 1.08f, r * 0.6f}, {r * 1.55f, r * 0.62f, r * 0.95f}), RigSkin::Visor);
+  parts.Add("Head", "Ball", Box(head, {0, r, 0}, glm::vec3(r * 2)));
+  parts.Add("Visor", "Ball", Box(head, {0, r * 1.08f, r * 0.6f}, {r * 1.55f, r * 0.62f, r * 0.95f}), RigSkin::Visor);
 
   switch (style) {
     case RigStyle::Ranger:  // a broad-brimmed field hat
@@ -208,7 +208,7 @@ void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigG
       parts.Add("Plate", "RoundedBox",
                 Box(torso, {0, b.torsoHeight * 0.6f, b.torsoDepth * 0.5f}, {b.torsoWidth * 0.78f, b.torsoHeight * 0.55f, 0.09f}),
                 RigSkin::Gear);
-      parts.Add("Helmet", "Sphere", Box(head, {0, r * 1.3f, -r * 0.08f}, {r * 2.2f, r * 1.6f, r * 2.25f}), RigSkin::Gear);
+      parts.Add("Helmet", "Ball", Box(head, {0, r * 1.3f, -r * 0.08f}, {r * 2.2f, r * 1.6f, r * 2.25f}), RigSkin::Gear);
       break;
     case RigStyle::Guard:  // a peaked cap and a vest
       parts.Add("Cap", "Cylinder", Box(head, {0, r * 1.72f, 0}, {r * 2.05f, r * 0.3f, r * 2.05f}), RigSkin::Accent);
@@ -254,7 +254,7 @@ void BuildQuadruped(const host::RigPose& pose, const glm::vec3& size, PartList& 
                          glm::rotate(glm::mat4(1), glm::radians(pose.headPitch), kX);
   parts.Add("Head", "RoundedBox", Box(head, {0, 0, 0}, {headSize * 0.8f, headSize * 0.7f, headSize * 1.3f}));
   for (int side : {-1, 1})
-    parts.Add("Eye", "Sphere", Box(head, {side * headSize * 0.38f, headSize * 0.12f, headSize * 0.3f}, glm::vec3(headSize * 0.16f)),
+    parts.Add("Eye", "Ball", Box(head, {side * headSize * 0.38f, headSize * 0.12f, headSize * 0.3f}, glm::vec3(headSize * 0.16f)),
               RigSkin::Glow);
   const glm::vec3 tailBase(0, bodyHeight * 0.1f, -bodyLength * 0.45f);
   const glm::vec3 tailEnd = tailBase + glm::normalize(glm::vec3(0, -0.45f, -1)) * (0.55f * l);
@@ -274,7 +274,7 @@ void BuildCrawler(const host::RigPose& pose, const glm::vec3& size, PartList& pa
                          glm::rotate(glm::mat4(1), glm::radians(pose.headPitch), kX);
   parts.Add("Head", "RoundedBox", Box(head, {0, 0, 0}, {0.42f * w, bodyHeight * 0.75f, 0.2f * l}));
   for (int side : {-1, 1}) {
-    parts.Add("Eye", "Sphere", Box(head, {side * 0.12f * w, bodyHeight * 0.2f, 0.09f * l}, glm::vec3(0.07f * w)), RigSkin::Glow);
+    parts.Add("Eye", "Ball", Box(head, {side * 0.12f * w, bodyHeight * 0.2f, 0.09f * l}, glm::vec3(0.07f * w)), RigSkin::Glow);
     parts.Segment("Mandible", glm::vec3(head * glm::vec4(side * 0.12f * w, -bodyHeight * 0.2f, 0.08f * l, 1)),
                   glm::vec3(head * glm::vec4(side * 0.05f * w, -bodyHeight * 0.35f, 0.2f * l, 1)), 0.05f * w, RigSkin::Gear);
   }

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "host/core/log.h"
 #include "host/engine.h"
 #include "host/render/material.h"
 #include "host/render/render_system.h"
@@ -49,6 +50,15 @@ void main() {
 }
 )";
 
+// Compiled in variants, with these defined in front of the text:
+//   MODE      0 Standard, 1 Unlit, 2 Dissolve. Only Dissolve may discard: a shader that can
+//             discard loses early depth testing, and then every hidden pixel is shaded too.
+//   POINTS    point and spot lights summed (uPointCount of them are live, the rest zero).
+//   MORE_DIRS directional lights after the first (the first is the main light).
+//   SHADOW    the main light's shadow map is read.
+//   DETAIL    the material's detail map is laid on.
+// A GPU branches past unused work; a software rasteriser runs both sides of every branch for
+// all its pixels, so work a draw does not need is left out of its program instead.
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -57,7 +67,6 @@ in vec2 vEmissionUV;
 in vec2 vRawUV;
 in vec3 vShadow;
 out vec4 fragColor;
-uniform int uMode;  // 0 Standard, 1 Unlit, 2 Dissolve
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform vec3 uEmission;
@@ -72,90 +81,102 @@ uniform vec3 uCameraPos;
 uniform int uDirCount;
 uniform vec3 uDirDir[4];
 uniform vec3 uDirColor[4];
-uniform int uPointCount;
 uniform vec4 uPointPosRange[8];
 uniform vec3 uPointColor[8];
 uniform vec4 uPointSpot[8];  // xyz: axis, w: cosine of the half angle (-2: a point light)
 uniform int uFogMode;        // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;     // density, start, end
-uniform int uShadowOn;       // the first directional light casts the shadow map
 uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;   // x: world units, y: map coordinates
 uniform float uShadowDistance;
 uniform sampler2D uDetailTex;
-uniform float uDetailScale;  // tiles per unit, 0: no detail
+uniform float uDetailScale;  // tiles per unit
 uniform float uFlash;        // a hit: the surface glows white for a moment
 
+#if SHADOW
 float ShadowAt() {
   vec3 p = vShadow;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Four bilinear depth comparisons a texel apart: a soft edge about four texels wide.
-  float t = uShadowTexel.y;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
-  s *= 0.25;
-  // Fades out over the last fifth of the distance shadows cover, so their end is not a line.
+  // Two bilinear depth comparisons a texel apart across the diagonal: an edge softened over
+  // about three texels for the price of two lookups.
+  vec2 t = vec2(uShadowTexel.y, -uShadowTexel.y) * 0.75;
+  float s = 0.5 * (texture(uShadowMap, vec3(p.xy + t, p.z)) + texture(uShadowMap, vec3(p.xy - t, p.z)));
+  // Outside the map nothing is known: lit. Fades out over the last fifth of the distance
+  // shadows cover, so their end is not a line.
+  float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
   float d = length(uCameraPos - vWorld);
-  return mix(s, 1.0, clamp((d - uShadowDistance * 0.8) / (uShadowDistance * 0.2), 0.0, 1.0));
+  float fade = clamp((d - uShadowDistance * 0.8) / (uShadowDistance * 0.2), 0.0, 1.0);
+  return mix(1.0, s, inside * (1.0 - fade));
 }
+#endif
 
 void main() {
   vec4 albedo = uColor * texture(uMainTex, vUV);
   vec3 emission = uEmission * texture(uEmissionTex, vEmissionUV).rgb;
-  if (uMode == 2) {
-    float n = texture(uNoiseTex, vRawUV).r;
-    if (n < uCutoff) discard;
-    if (uCutoff > 0.0 && n < uCutoff + uEdgeWidth) emission += uEdgeColor.rgb * 2.0;
-  }
+#if MODE == 2
+  float n = texture(uNoiseTex, vRawUV).r;
+  if (n < uCutoff) discard;
+  if (uCutoff > 0.0 && n < uCutoff + uEdgeWidth) emission += uEdgeColor.rgb * 2.0;
+#endif
   vec3 color;
-  if (uMode == 1) {
-    color = albedo.rgb;
-  } else {
-    vec3 N = normalize(vNormal);
-    vec3 V = normalize(uCameraPos - vWorld);
-    // Quads and planes seen from behind are lit on the side that shows.
-    if (dot(N, V) < 0.0) N = -N;
-    if (uDetailScale > 0.0) {
-      // Projected on the plane the surface faces most, in world units.
-      vec3 a = abs(N);
-      vec2 uv; vec3 T; vec3 B;
-      if (a.y >= a.x && a.y >= a.z) { uv = vWorld.xz; T = vec3(1.0, 0.0, 0.0); B = vec3(0.0, 0.0, 1.0); }
-      else if (a.x >= a.z) { uv = vWorld.zy; T = vec3(0.0, 0.0, 1.0); B = vec3(0.0, 1.0, 0.0); }
-      else { uv = vWorld.xy; T = vec3(1.0, 0.0, 0.0); B = vec3(0.0, 1.0, 0.0); }
-      vec4 d = texture(uDetailTex, uv * uDetailScale);
-      albedo.rgb *= 0.55 + 0.9 * d.r;
-      N = normalize(N + (d.g - 0.5) * 0.8 * T + (d.b - 0.5) * 0.8 * B);
-    }
-    float shininess = exp2(10.0 * uGloss + 1.0);
-    vec3 diffuse = uAmbient;
-    vec3 specular = vec3(0.0);
-    for (int i = 0; i < uDirCount; ++i) {
-      vec3 L = -uDirDir[i];
-      float ndl = max(dot(N, L), 0.0);
-      float lit = (i == 0 && uShadowOn == 1 && ndl > 0.0) ? ShadowAt() : 1.0;
-      diffuse += uDirColor[i] * ndl * lit;
-      if (ndl > 0.0) specular += uDirColor[i] * lit * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uGloss * 0.5;
-    }
-    for (int i = 0; i < uPointCount; ++i) {
-      vec3 toLight = uPointPosRange[i].xyz - vWorld;
-      float d = length(toLight);
-      vec3 L = toLight / max(d, 1e-4);
-      float r = d / uPointPosRange[i].w;
-      float atten = clamp(1.0 - r * r, 0.0, 1.0);
-      atten *= atten;
-      if (uPointSpot[i].w > -1.5) {
-        float c = dot(-L, uPointSpot[i].xyz);
-        atten *= smoothstep(uPointSpot[i].w, mix(uPointSpot[i].w, 1.0, 0.2), c);
-      }
-      float ndl = max(dot(N, L), 0.0);
-      diffuse += uPointColor[i] * ndl * atten;
-      if (ndl > 0.0) specular += uPointColor[i] * atten * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uGloss * 0.5;
-    }
-    color = albedo.rgb * diffuse + specular;
+#if MODE == 1
+  color = albedo.rgb;
+#else
+  vec3 N = normalize(vNormal);
+  vec3 V = normalize(uCameraPos - vWorld);
+  // Quads and planes seen from behind are lit on the side that shows.
+  if (dot(N, V) < 0.0) N = -N;
+#if DETAIL
+  {
+    // Projected on the plane the surface faces most, in world units.
+    vec3 a = abs(N);
+    vec2 uv; vec3 T; vec3 B;
+    if (a.y >= a.x && a.y >= a.z) { uv = vWorld.xz; T = vec3(1.0, 0.0, 0.0); B = vec3(0.0, 0.0, 1.0); }
+    else if (a.x >= a.z) { uv = vWorld.zy; T = vec3(0.0, 0.0, 1.0); B = vec3(0.0, 1.0, 0.0); }
+    else { uv = vWorld.xy; T = vec3(1.0, 0.0, 0.0); B = vec3(0.0, 1.0, 0.0); }
+    vec4 d = texture(uDetailTex, uv * uDetailScale);
+    albedo.rgb *= 0.55 + 0.9 * d.r;
+    N = normalize(N + (d.g - 0.5) * 0.8 * T + (d.b - 0.5) * 0.8 * B);
   }
+#endif
+  float shininess = exp2(10.0 * uGloss + 1.0);
+  vec3 diffuse = uAmbient;
+  vec3 specular = vec3(0.0);
+  {
+    // The main light (uDirColor is zero when the scene has none).
+    vec3 L = -uDirDir[0];
+    float ndl = max(dot(N, L), 0.0);
+#if SHADOW
+    float lit = ShadowAt();
+#else
+    float lit = 1.0;
+#endif
+    diffuse += uDirColor[0] * ndl * lit;
+    specular += uDirColor[0] * (lit * step(0.0001, ndl)) * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uGloss * 0.5;
+  }
+#if MORE_DIRS
+  for (int i = 1; i < 4; ++i) {
+    vec3 L = -uDirDir[i];
+    diffuse += uDirColor[i] * max(dot(N, L), 0.0);
+  }
+#endif
+#if POINTS > 0
+  for (int i = 0; i < POINTS; ++i) {
+    vec3 toLight = uPointPosRange[i].xyz - vWorld;
+    float d2 = dot(toLight, toLight);
+    vec3 L = toLight * inversesqrt(max(d2, 1e-8));
+    float r2 = d2 / (uPointPosRange[i].w * uPointPosRange[i].w);
+    float atten = clamp(1.0 - r2, 0.0, 1.0);
+    atten *= atten;
+    if (uPointSpot[i].w > -1.5) {
+      float c = dot(-L, uPointSpot[i].xyz);
+      atten *= smoothstep(uPointSpot[i].w, mix(uPointSpot[i].w, 1.0, 0.2), c);
+    }
+    diffuse += uPointColor[i] * (max(dot(N, L), 0.0) * atten);
+  }
+#endif
+  color = albedo.rgb * diffuse + specular;
+#endif
   color += emission;
   color = mix(color, vec3(1.0, 0.95, 0.9), uFlash);
   if (uFogMode != 0) {
@@ -254,35 +275,85 @@ struct Frustum {
   }
 };
 
+bool SceneRenderer::BuildLit(LitProgram& lp, int mode, int pointBucket, bool moreDirs, bool shadow, bool detail,
+                             std::string& error) {
+  lp.tried = true;
+  const std::string defines = "#define MODE " + std::to_string(mode) + "\n#define POINTS " +
+                              std::to_string(kPointBuckets[pointBucket]) + "\n#define MORE_DIRS " +
+                              (moreDirs ? "1" : "0") + "\n#define SHADOW " + (shadow ? "1" : "0") + "\n#define DETAIL " +
+                              (detail ? "1" : "0") + "\n";
+  lp.ok = lp.program.Build(kLitVertex, defines + kLitFragment, es_, error);
+  if (!lp.ok) return false;
+  const GlProgram& p = lp.program;
+  lp.u = {p.Uniform("uModel"), p.Uniform("uViewProj"), p.Uniform("uNormalMatrix"), p.Uniform("uMainST"),
+          p.Uniform("uEmissionST"), p.Uniform("uColor"), p.Uniform("uMainTex"),
+          p.Uniform("uEmission"), p.Uniform("uEmissionTex"), p.Uniform("uNoiseTex"), p.Uniform("uCutoff"),
+          p.Uniform("uEdgeColor"), p.Uniform("uEdgeWidth"), p.Uniform("uGloss"), p.Uniform("uAmbient"),
+          p.Uniform("uCameraPos"), p.Uniform("uDirCount"), p.Uniform("uDirDir"), p.Uniform("uDirColor"),
+          p.Uniform("uPointCount"), p.Uniform("uPointPosRange"), p.Uniform("uPointColor"), p.Uniform("uPointSpot"),
+          p.Uniform("uFogMode"), p.Uniform("uFogColor"), p.Uniform("uFogParams"), p.Uniform("uShadowOn"),
+          p.Uniform("uShadowMap"), p.Uniform("uShadowMatrix"), p.Uniform("uShadowTexel"),
+          p.Uniform("uShadowDistance"), p.Uniform("uDetailTex"), p.Uniform("uDetailScale"), p.Uniform("uFlash")};
+  // Texture units stay fixed: 0 main, 1 emission, 2 noise, 3 detail, 4 shadow map.
+  p.Use();
+  glUniform1i(lp.u.mainTex, 0);
+  glUniform1i(lp.u.emissionTex, 1);
+  glUniform1i(lp.u.noiseTex, 2);
+  glUniform1i(lp.u.detailTex, 3);
+  glUniform1i(lp.u.shadowMap, 4);
+  lp.camera = 0;
+  return true;
+}
+
+SceneRenderer::LitProgram* SceneRenderer::UseLit(int mode, int pointBucket, bool moreDirs, bool shadow, bool detail) {
+  if (mode == 1) pointBucket = 0, moreDirs = shadow = detail = false;  // unlit: none of it matters
+  LitProgram& lp = lit_[(((mode * 5 + pointBucket) * 2 + moreDirs) * 2 + shadow) * 2 + detail];
+  if (!lp.tried) {
+    std::string error;
+    if (!BuildLit(lp, mode, pointBucket, moreDirs, shadow, detail, error))
+      host::Debug::LogError("desktop: a lit shader variant failed to build: " + error);
+    current_ = nullptr;
+  }
+  if (!lp.ok) return nullptr;
+  if (current_ != &lp) {
+    lp.program.Use();
+    current_ = &lp;
+  }
+  if (lp.camera != cameraSerial_) {
+    // This camera's values, the first time the program draws for it.
+    const LitUniforms& u = lp.u;
+    const CameraValues& c = cam_;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(c.viewProj));
+    glUniform3f(u.cameraPos, c.position.x, c.position.y, c.position.z);
+    glUniform3f(u.ambient, c.ambient.x, c.ambient.y, c.ambient.z);
+    glUniform1i(u.fogMode, c.fogMode);
+    glUniform3f(u.fogColor, c.fogColor.x, c.fogColor.y, c.fogColor.z);
+    glUniform3f(u.fogParams, c.fogParams.x, c.fogParams.y, c.fogParams.z);
+    glUniform1i(u.dirCount, c.dirCount);
+    glUniform3fv(u.dirDir, 4, c.dirDir);
+    glUniform3fv(u.dirColor, 4, c.dirColor);
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(c.shadowMatrix));
+    glUniform2f(u.shadowTexel, c.shadowTexel[0], c.shadowTexel[1]);
+    glUniform1f(u.shadowDistance, c.shadowDistance);
+    lp.camera = cameraSerial_;
+  }
+  return &lp;
+}
+
 bool SceneRenderer::Create(bool es, std::string& error) {
-  if (!lit_.Build(kLitVertex, kLitFragment, es, error)) return false;
+  es_ = es;
+  // The plainest variant of each kind now, so a driver that refuses the shaders says so at once.
+  for (int mode = 0; mode < 3; ++mode)
+    if (!BuildLit(lit_[mode * 40], mode, 0, false, false, false, error)) return false;
   if (!sky_.Build(kSkyVertex, kSkyFragment, es, error)) return false;
   if (!streaks_.Create(es, error)) return false;
   if (!shadows_.Create(es, error)) return false;
-  const GlProgram& p = lit_;
-  lu_ = {p.Uniform("uModel"), p.Uniform("uViewProj"), p.Uniform("uNormalMatrix"), p.Uniform("uMainST"),
-         p.Uniform("uEmissionST"), p.Uniform("uMode"), p.Uniform("uColor"), p.Uniform("uMainTex"),
-         p.Uniform("uEmission"), p.Uniform("uEmissionTex"), p.Uniform("uNoiseTex"), p.Uniform("uCutoff"),
-         p.Uniform("uEdgeColor"), p.Uniform("uEdgeWidth"), p.Uniform("uGloss"), p.Uniform("uAmbient"),
-         p.Uniform("uCameraPos"), p.Uniform("uDirCount"), p.Uniform("uDirDir"), p.Uniform("uDirColor"),
-         p.Uniform("uPointCount"), p.Uniform("uPointPosRange"), p.Uniform("uPointColor"), p.Uniform("uPointSpot"),
-         p.Uniform("uFogMode"), p.Uniform("uFogColor"), p.Uniform("uFogParams"), p.Uniform("uShadowOn"),
-         p.Uniform("uShadowMap"), p.Uniform("uShadowMatrix"), p.Uniform("uShadowTexel"),
-         p.Uniform("uShadowDistance"), p.Uniform("uDetailTex"), p.Uniform("uDetailScale"), p.Uniform("uFlash")};
   su_ = {sky_.Uniform("uInvViewProj"), sky_.Uniform("uHasGradient"), sky_.Uniform("uGradient"),
          sky_.Uniform("uSkyTint"),     sky_.Uniform("uGround"),      sky_.Uniform("uExposure"),
          sky_.Uniform("uHorizon")};
   meshes_.Create();
   textures_.Create();
   glGenVertexArrays(1, &skyVao_);
-  // Texture units stay fixed: 0 main, 1 emission, 2 noise, 3 detail, 4 shadow map.
-  lit_.Use();
-  glUniform1i(lu_.mainTex, 0);
-  glUniform1i(lu_.emissionTex, 1);
-  glUniform1i(lu_.noiseTex, 2);
-  glUniform1i(lu_.detailTex, 3);
-  glUniform1i(lu_.shadowMap, 4);
-  glUseProgram(0);
   return true;
 }
 
@@ -391,6 +462,8 @@ void SceneRenderer::RenderShadows(const host::CameraItem& camera, const host::Re
       if (m && !WantsBlending(*m)) opaque = true;
     if (!opaque) return;
     const GpuMesh& mesh = meshes_.Get(item.mesh);
+    // Planes and quads are floors, screens and decals: nothing stands under them to shade.
+    if (mesh.twoSided) return;
     const glm::mat4 model = ToGlm(item.localToWorld);
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                   glm::length(glm::vec3(model[2]))});
@@ -482,38 +555,33 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  lit_.Use();
-  glUniformMatrix4fv(lu_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3f(lu_.cameraPos, camera.position.x, camera.position.y, camera.position.z);
+  // The camera's values, given to each lit program the first time it draws for this camera.
+  ++cameraSerial_;
+  current_ = nullptr;
+  cam_ = {};
+  cam_.viewProj = viewProj;
+  cam_.position = eye;
   const host::RenderSettingsData& s = frame.settings;
-  glUniform3f(lu_.ambient, s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
-  glUniform1i(lu_.fogMode, s.fog ? static_cast<int>(s.fogMode) : 0);
-  glUniform3f(lu_.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
-  glUniform3f(lu_.fogParams, s.fogDensity, s.fogStartDistance, s.fogEndDistance);
-  float dirDir[12] = {}, dirColor[12] = {};
+  cam_.ambient = {s.ambientLight.r, s.ambientLight.g, s.ambientLight.b};
+  cam_.fogMode = s.fog ? static_cast<int>(s.fogMode) : 0;
+  cam_.fogColor = {s.fogColor.r, s.fogColor.g, s.fogColor.b};
+  cam_.fogParams = {s.fogDensity, s.fogStartDistance, s.fogEndDistance};
+  cam_.dirCount = static_cast<int>(dirs_.size());
   for (size_t i = 0; i < dirs_.size(); ++i) {
     const glm::vec3 d = glm::normalize(ToGlm(dirs_[i]->direction) + glm::vec3(0, 0, 1e-6f));
-    for (int k = 0; k < 3; ++k) dirDir[i * 3 + k] = d[k];
+    for (int k = 0; k < 3; ++k) cam_.dirDir[i * 3 + k] = d[k];
     const host::Color c = dirs_[i]->color * dirs_[i]->intensity;
-    dirColor[i * 3] = c.r, dirColor[i * 3 + 1] = c.g, dirColor[i * 3 + 2] = c.b;
+    cam_.dirColor[i * 3] = c.r, cam_.dirColor[i * 3 + 1] = c.g, cam_.dirColor[i * 3 + 2] = c.b;
   }
-  glUniform1i(lu_.dirCount, static_cast<int>(dirs_.size()));
-  glUniform3fv(lu_.dirDir, 4, dirDir);
-  glUniform3fv(lu_.dirColor, 4, dirColor);
-  glUniform1i(lu_.shadowOn, shadowReady_ ? 1 : 0);
+  if (shadowReady_) {
+    cam_.shadowMatrix = shadowMatrix_;
+    // One texel of the map: in world units (the map spans the fitted box) and in map units.
+    cam_.shadowTexel[0] = shadowWorldTexel_;
+    cam_.shadowTexel[1] = 1.0f / shadows_.size();
+    cam_.shadowDistance = shadowDistance_;
+  }
   glActiveTexture(GL_TEXTURE4);
   glBindTexture(GL_TEXTURE_2D, shadowReady_ ? shadows_.texture() : 0);
-  if (shadowReady_) {
-    glUniformMatrix4fv(lu_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-    // One texel of the map: in world units (the map spans the fitted box) and in map units.
-    glUniform2f(lu_.shadowTexel, shadowWorldTexel_, 1.0f / shadows_.size());
-    glUniform1f(lu_.shadowDistance, shadowDistance_);
-  } else {
-    const glm::mat4 none(0);
-    glUniformMatrix4fv(lu_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(none));
-    glUniform2f(lu_.shadowTexel, 0, 0);
-  }
-
   opaque_.clear();
   blended_.clear();
   for (const host::RenderItem& item : frame.renderers) Collect(item, frustum, eye);
@@ -546,7 +614,7 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
-    lit_.Use();
+    current_ = nullptr;
   }
   if (!blended_.empty()) {
     glEnable(GL_BLEND);
@@ -567,61 +635,12 @@ void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) 
   const host::Material& m = *d.material;
   const std::string* shader = m.shader() ? &m.shader()->name() : nullptr;
   const int mode = shader && (*shader == "Unlit" || *shader == "UI/Default") ? 1 : shader && *shader == "Dissolve" ? 2 : 0;
-  glUniform1i(lu_.mode, mode);
-  // Closed meshes show only their front faces; a mirrored model turns its winding round.
-  if (d.mesh->twoSided) {
-    glDisable(GL_CULL_FACE);
-  } else {
-    glEnable(GL_CULL_FACE);
-    glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CW : GL_CCW);
-  }
-  glUniformMatrix4fv(lu_.model, 1, GL_FALSE, glm::value_ptr(d.model));
-  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-  glUniformMatrix3fv(lu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-  const host::Color c = m.GetColor(kColor);
-  glUniform4f(lu_.color, c.r, c.g, c.b, c.a);
-  const host::Vector2 off = m.GetTextureOffset(kMainTex), sc = m.GetTextureScale(kMainTex);
-  glUniform4f(lu_.mainST, sc.x, sc.y, off.x, off.y);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture(kMainTex), textures));
-  host::Color e(0, 0, 0, 1);
-  if (m.HasProperty(kEmissionColor) || Declares(m, kEmissionColor)) e = m.GetColor(kEmissionColor);
-  glUniform3f(lu_.emission, e.r, e.g, e.b);
-  glActiveTexture(GL_TEXTURE1);
-  if (Declares(m, kEmissionMap)) {
-    const host::Vector2 eoff = m.GetTextureOffset(kEmissionMap), esc = m.GetTextureScale(kEmissionMap);
-    glUniform4f(lu_.emissionST, esc.x, esc.y, eoff.x, eoff.y);
-    glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture(kEmissionMap), textures));
-  } else {
-    glUniform4f(lu_.emissionST, 1, 1, 0, 0);
-    glBindTexture(GL_TEXTURE_2D, textures_.white());
-  }
-  if (mode == 2) {
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture(kNoiseTex), textures));
-    glUniform1f(lu_.cutoff, m.GetFloat(kCutoff));
-    const host::Color edge = m.GetColor(kEdgeColor);
-    glUniform4f(lu_.edgeColor, edge.r, edge.g, edge.b, edge.a);
-    glUniform1f(lu_.edgeWidth, m.GetFloat(kEdgeWidth));
-  }
-  float detail = 0;
-  if (mode == 0 && Declares(m, kDetailScale)) {
-    detail = m.GetFloat(kDetailScale);
-    if (detail > 0) {
-      glActiveTexture(GL_TEXTURE3);
-      glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture(kDetailMap), textures));
-    }
-  }
-  glUniform1f(lu_.detailScale, detail);
-  glUniform1f(lu_.gloss, Declares(m, kGlossiness) ? m.GetFloat(kGlossiness) : 0.0f);
-  glUniform1f(lu_.flash, combat_.FlashOf(d.item->renderer));
-
   // The point and spot lights that reach this object, nearest first, as many as the quality
   // level lights per object.
+  const host::LightItem* chosen[8];
+  float reach[8];
+  int count = 0;
   if (mode != 1) {
-    const host::LightItem* chosen[8];
-    float reach[8];
-    int count = 0;
     for (const host::LightItem* l : points_) {
       const float gap = glm::length(ToGlm(l->position) - d.centre) - d.radius;
       if (gap > l->range) continue;
@@ -636,7 +655,62 @@ void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) 
       chosen[at] = l;
       reach[at] = gap;
     }
+  }
+  int bucket = 0;
+  while (kPointBuckets[bucket] < count) ++bucket;
+  const float detail = mode != 1 && Declares(m, kDetailScale) ? m.GetFloat(kDetailScale) : 0.0f;
+  LitProgram* program = UseLit(mode, bucket, dirs_.size() > 1, shadowReady_, detail > 0);
+  if (!program) return;
+  const LitUniforms& u = program->u;
+  // Closed meshes show only their front faces; a mirrored model turns its winding round.
+  if (d.mesh->twoSided) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CW : GL_CCW);
+  }
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
+  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+  glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+  const host::Color c = m.GetColor(kColor);
+  glUniform4f(u.color, c.r, c.g, c.b, c.a);
+  const host::Vector2 off = m.GetTextureOffset(kMainTex), sc = m.GetTextureScale(kMainTex);
+  glUniform4f(u.mainST, sc.x, sc.y, off.x, off.y);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture(kMainTex), textures));
+  host::Color e(0, 0, 0, 1);
+  if (m.HasProperty(kEmissionColor) || Declares(m, kEmissionColor)) e = m.GetColor(kEmissionColor);
+  glUniform3f(u.emission, e.r, e.g, e.b);
+  glActiveTexture(GL_TEXTURE1);
+  if (Declares(m, kEmissionMap)) {
+    const host::Vector2 eoff = m.GetTextureOffset(kEmissionMap), esc = m.GetTextureScale(kEmissionMap);
+    glUniform4f(u.emissionST, esc.x, esc.y, eoff.x, eoff.y);
+    glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture(kEmissionMap), textures));
+  } else {
+    glUniform4f(u.emissionST, 1, 1, 0, 0);
+    glBindTexture(GL_TEXTURE_2D, textures_.white());
+  }
+  if (mode == 2) {
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture(kNoiseTex), textures));
+    glUniform1f(u.cutoff, m.GetFloat(kCutoff));
+    const host::Color edge = m.GetColor(kEdgeColor);
+    glUniform4f(u.edgeColor, edge.r, edge.g, edge.b, edge.a);
+    glUniform1f(u.edgeWidth, m.GetFloat(kEdgeWidth));
+  }
+  if (detail > 0) {
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture(kDetailMap), textures));
+    glUniform1f(u.detailScale, detail);
+  }
+  glUniform1f(u.gloss, Declares(m, kGlossiness) ? m.GetFloat(kGlossiness) : 0.0f);
+  glUniform1f(u.flash, combat_.FlashOf(d.item->renderer));
+
+  if (count > 0) {
+    // The variant sums kPointBuckets[bucket] lights: the unused ones are black.
+    const int n = kPointBuckets[bucket];
     float pr[32] = {}, pc[24] = {}, ps[32] = {};
+    for (int i = 0; i < n; ++i) pr[i * 4 + 3] = 1, ps[i * 4 + 3] = -2;
     for (int i = 0; i < count; ++i) {
       const host::LightItem& l = *chosen[i];
       pr[i * 4] = l.position.x, pr[i * 4 + 1] = l.position.y, pr[i * 4 + 2] = l.position.z;
@@ -647,12 +721,9 @@ void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) 
       ps[i * 4] = dir.x, ps[i * 4 + 1] = dir.y, ps[i * 4 + 2] = dir.z;
       ps[i * 4 + 3] = l.type == host::LightType::Spot ? std::cos(glm::radians(l.spotAngle * 0.5f)) : -2.0f;
     }
-    glUniform1i(lu_.pointCount, count);
-    if (count > 0) {
-      glUniform4fv(lu_.pointPosRange, count, pr);
-      glUniform3fv(lu_.pointColor, count, pc);
-      glUniform4fv(lu_.pointSpot, count, ps);
-    }
+    glUniform4fv(u.pointPosRange, n, pr);
+    glUniform3fv(u.pointColor, n, pc);
+    glUniform4fv(u.pointSpot, n, ps);
   }
   glBindVertexArray(d.mesh->vao);
   glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);

@@ -77,10 +77,27 @@ class SceneRenderer {
     float distance;
   };
   struct LitUniforms {
-    int model, viewProj, normalMatrix, mainST, emissionST, mode, color, mainTex, emission, emissionTex, noiseTex,
+    int model, viewProj, normalMatrix, mainST, emissionST, color, mainTex, emission, emissionTex, noiseTex,
         cutoff, edgeColor, edgeWidth, gloss, ambient, cameraPos, dirCount, dirDir, dirColor, pointCount,
         pointPosRange, pointColor, pointSpot, fogMode, fogColor, fogParams, shadowOn, shadowMap, shadowMatrix,
         shadowTexel, shadowDistance, detailTex, detailScale, flash;
+  };
+  // One compiled variant of the lit shader (see kLitFragment), built on first use.
+  struct LitProgram {
+    GlProgram program;
+    LitUniforms u{};
+    uint64_t camera = 0;  // the camera whose values it holds
+    bool tried = false, ok = false;
+  };
+  static constexpr int kPointBuckets[5] = {0, 1, 2, 4, 8};
+  static constexpr int kVariants = 3 * 5 * 2 * 2 * 2;
+  // The per-camera values every lit program gets once per camera.
+  struct CameraValues {
+    glm::mat4 viewProj{1}, shadowMatrix{0};
+    glm::vec3 position{0}, ambient{0}, fogColor{0}, fogParams{0};
+    int fogMode = 0, dirCount = 0;
+    float dirDir[12] = {}, dirColor[12] = {};
+    float shadowTexel[2] = {}, shadowDistance = 0;
   };
   struct SkyUniforms {
     int invViewProj, hasGradient, gradient, skyTint, ground, exposure, horizon;
@@ -93,9 +110,16 @@ class SceneRenderer {
                      const glm::vec3& lightDir);
   void DrawOne(const DrawItem& d, host::TextureRegistry& textures);
 
-  GlProgram lit_;
+  // The lit program for a draw: made on first use; null when the driver refused it.
+  LitProgram* UseLit(int mode, int pointBucket, bool moreDirs, bool shadow, bool detail);
+  bool BuildLit(LitProgram& p, int mode, int pointBucket, bool moreDirs, bool shadow, bool detail, std::string& error);
+
+  LitProgram lit_[kVariants];
+  LitProgram* current_ = nullptr;  // the lit program in use while drawing
+  CameraValues cam_;
+  uint64_t cameraSerial_ = 0;
+  bool es_ = false;
   GlProgram sky_;
-  LitUniforms lu_{};
   SkyUniforms su_{};
   MeshLibrary meshes_;
   StreakRenderer streaks_;

@@ -15,10 +15,11 @@ int& Level() {
 
 const std::vector<QualityLevel>& QualitySettings::levels() {
   static const std::vector<QualityLevel> presets{
-      // Low is for the slowest phones: a smaller picture scaled up, no shadows, two lights.
-      {"Low", 2, false, 0.0f, 0, 0, 0.6f},
-      {"Medium", 4, true, 40.0f, 1024, 0, 0.85f},
-      {"High", 8, true, 60.0f, 2048, 4, 1.0f},
+      // Low is for the slowest phones: a smaller picture scaled up, no shadows, one light per
+      // object. The lights an object gets are the nearest that reach it.
+      {"Low", 1, false, 0.0f, 0, 0, 0.6f},
+      {"Medium", 2, true, 40.0f, 1024, 0, 0.85f},
+      {"High", 4, true, 50.0f, 1024, 4, 1.0f},
   };
   return presets;
 }

@@ -27,6 +27,8 @@ struct PlayRequest {
   std::string size;        // "WxH" pixels; empty: 1280x720
   bool fullscreen = false;
   std::string screenshot;  // PNG file written after the frames, then exit
+  bool fpsReport = false;  // time the frames after a warm-up and print the frame rate
+  int quality = -1;        // graphics quality level to start at; < 0: the default
 };
 using PlayRunner = int (*)(const PlayRequest&);
 PlayRunner& DesktopPlayRunner();

@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
   playCmd->add_option("--size", play.size, "Window size WxH in pixels (default 1280x720)");
   playCmd->add_flag("--fullscreen", play.fullscreen, "Start in fullscreen (F11 toggles)");
   playCmd->add_option("--screenshot", play.screenshot, "Render the frames (--frames, default 60), write this PNG and exit");
+  playCmd->add_flag("--fps-report", play.fpsReport,
+                    "Without vsync, run 60 warm-up frames, then time --frames frames (default 600) and print the frame rate");
+  playCmd->add_option("--quality", play.quality, "Graphics quality level to start at: 0 Low, 1 Medium, 2 High (the default)")
+      ->check(CLI::Range(0, 2));
 
   std::string simScene;
   strandfall::RunLength simLength;
@@ -104,6 +108,8 @@ int main(int argc, char** argv) {
     o.seed = r.common.seed;
     o.dt = r.common.dt;
     o.ads = r.common.ads;
+    o.fpsReport = r.fpsReport;
+    o.quality = r.quality;
     return desktop::Play(o, &RegisterGameTypes);
   };
 #endif
