@@ -41,7 +41,9 @@ MeshData Sphere(float radius, float stretch, float capY = 1, int rings = 16, int
   int rows = 0;
   for (int r = 0; r <= rings; ++r) {
     const float phi = kPi * r / rings;  // 0 at the top
-    const float y = std::cos(phi), s = std::sin(phi);
+    // Exactly on the axis at the poles, so their rows collapse to a point (no sliver triangles).
+    const float y = r == 0 ? 1.0f : r == rings ? -1.0f : std::cos(phi);
+    const float s = r == 0 || r == rings ? 0.0f : std::sin(phi);
     // A capsule's equator is emitted twice (top and bottom of its straight part).
     const int copies = (stretch > 0 && r == rings / 2) ? 2 : 1;
     for (int c = 0; c < copies; ++c, ++rows) {
@@ -101,10 +103,11 @@ MeshData Cylinder() {
       const float x = std::cos(theta), z = std::sin(theta);
       Add(m, x * 0.5f, side, z * 0.5f, 0, side, 0, 0.5f + x * 0.5f, 0.5f + z * 0.5f);
     }
+    // Both caps wind the same way seen from outside, as the sides do.
     for (int g = 0; g < segments; ++g) {
       m.indices.push_back(centre);
-      m.indices.push_back(centre + 1 + g);
-      m.indices.push_back(centre + 2 + g);
+      m.indices.push_back(side > 0 ? centre + 1 + g : centre + 2 + g);
+      m.indices.push_back(side > 0 ? centre + 2 + g : centre + 1 + g);
     }
   }
   return m;

@@ -424,7 +424,8 @@ void SceneRenderer::Collect(const host::RenderItem& item, const Frustum& frustum
   for (const host::Material* m : item.materials) {
     if (!m) continue;
     any = true;
-    (WantsBlending(*m) ? blended_ : opaque_).push_back({&item, m, &mesh, model, centre, radius, distance});
+    auto& list = WantsBlending(*m) ? blended_ : opaque_;
+    list.push_back({&item, m, &mesh, model, centre, radius, distance, static_cast<int>(list.size())});
   }
   if (!any) ++stats_.culled;  // no material: nothing to draw with
 }
@@ -523,8 +524,9 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
       ++stats_.culled;
     }
   }
-  std::stable_sort(dirs_.begin(), dirs_.end(),
-                   [](const host::LightItem* a, const host::LightItem* b) { return a->intensity > b->intensity; });
+  // Brightest first; ties keep the scene's order (an insertion sort, which needs no buffer).
+  for (size_t i = 1; i < dirs_.size(); ++i)
+    for (size_t j = i; j > 0 && dirs_[j]->intensity > dirs_[j - 1]->intensity; --j) std::swap(dirs_[j], dirs_[j - 1]);
   if (dirs_.size() > 4) dirs_.resize(4);
   stats_.lights += static_cast<int>(points_.size());
 
@@ -586,9 +588,15 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
   blended_.clear();
   for (const host::RenderItem& item : frame.renderers) Collect(item, frustum, eye);
   for (const host::RenderItem& item : rigs_.parts()) Collect(item, frustum, eye);
-  // Near to far, so hidden pixels fail the depth test before shading.
-  std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
-  std::stable_sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+  // Opaque near to far, so hidden pixels fail the depth test before shading; blended far to
+  // near. Equal distances keep the order they were gathered in (std::sort with the order as
+  // the tie-break: stable, and unlike std::stable_sort it takes no buffer from the heap).
+  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+  });
+  std::sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+  });
 
   for (const DrawItem& d : opaque_) DrawOne(d, textures);
   glDisable(GL_CULL_FACE);

@@ -75,6 +75,7 @@ class SceneRenderer {
     glm::vec3 centre;
     float radius;
     float distance;
+    int order;  // gathered as the how-manyth of its list
   };
   struct LitUniforms {
     int model, viewProj, normalMatrix, mainST, emissionST, color, mainTex, emission, emissionTex, noiseTex,

@@ -204,10 +204,14 @@ void RenderSystem::BuildFrame(RenderFrame& frame) const {
   }
   frame.cameras.resize(n);
   // Cameras that feed textures draw first, so the screen cameras see this frame's pictures.
-  std::stable_sort(frame.cameras.begin(), frame.cameras.end(), [](const CameraItem& a, const CameraItem& b) {
+  // An insertion sort: stable like std::stable_sort, without its scratch buffer on the heap.
+  auto before = [](const CameraItem& a, const CameraItem& b) {
     if ((a.target != nullptr) != (b.target != nullptr)) return a.target != nullptr;
     return a.camera->depth < b.camera->depth;
-  });
+  };
+  for (size_t i = 1; i < frame.cameras.size(); ++i)
+    for (size_t j = i; j > 0 && before(frame.cameras[j], frame.cameras[j - 1]); --j)
+      std::swap(frame.cameras[j], frame.cameras[j - 1]);
   n = 0;
   for (const Ref<Renderer>& ref : renderers_) {
     Renderer* r = ref.get();
