@@ -188,14 +188,27 @@ void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigG
                     {0.09f, b.torsoHeight * 1.1f, b.torsoDepth * 1.08f}),
                 RigSkin::Gear);
       break;
-    case RigStyle::Scout:  // a radio pack and its antenna
+    case RigStyle::Scout:  // a crested helmet, a radio pack on straps and its antenna
+      parts.Add("Crest", "RoundedBox", Box(head, {0, r * 1.95f, -r * 0.1f}, {r * 0.35f, r * 0.3f, r * 1.9f}), RigSkin::Gear);
+      for (int side : {-1, 1})
+        parts.Add("Strap", "RoundedBox",
+                  Box(torso, {side * b.torsoWidth * 0.25f, b.torsoHeight * 0.62f, 0}, {0.06f, b.torsoHeight * 0.75f, b.torsoDepth * 1.08f}),
+                  RigSkin::Gear);
+      parts.Add("Belt", "RoundedBox", Box(torso, {0, 0.04f, 0}, {b.torsoWidth * 1.04f, 0.08f, b.torsoDepth * 1.1f}), RigSkin::Gear);
       parts.Add("Pack", "RoundedBox",
                 Box(torso, {0, b.torsoHeight * 0.6f, -b.torsoDepth * 0.5f - 0.05f}, {b.torsoWidth * 0.6f, b.torsoHeight * 0.5f, 0.12f}),
                 RigSkin::Gear);
       parts.Add("Antenna", "Limb", Box(torso, {b.torsoWidth * 0.2f, b.torsoHeight + 0.25f, -b.torsoDepth * 0.5f - 0.05f}, {0.025f, 0.55f, 0.025f}),
                 RigSkin::Gear);
       break;
-    case RigStyle::Medic:  // a white pack with a red cross
+    case RigStyle::Medic:  // red crosses on the chest and the helmet, a white pack on the back
+      parts.Add("ChestBar", "Cube", Box(torso, {0, b.torsoHeight * 0.62f, b.torsoDepth * 0.5f + 0.005f}, {0.18f, 0.055f, 0.02f}),
+                RigSkin::Glow);
+      parts.Add("ChestPost", "Cube", Box(torso, {0, b.torsoHeight * 0.62f, b.torsoDepth * 0.5f + 0.005f}, {0.055f, 0.18f, 0.02f}),
+                RigSkin::Glow);
+      parts.Add("Cap", "Ball", Box(head, {0, r * 1.25f, -r * 0.05f}, {r * 2.1f, r * 1.3f, r * 2.1f}), RigSkin::Accent);
+      parts.Add("CapBar", "Cube", Box(head, {0, r * 1.75f, r * 0.55f}, {r * 0.7f, r * 0.2f, r * 0.2f}), RigSkin::Glow);
+      parts.Add("CapPost", "Cube", Box(head, {0, r * 1.75f, r * 0.55f}, {r * 0.2f, r * 0.7f, r * 0.2f}), RigSkin::Glow);
       parts.Add("Pack", "RoundedBox",
                 Box(torso, {0, b.torsoHeight * 0.55f, -b.torsoDepth * 0.5f - 0.09f}, {b.torsoWidth * 0.8f, b.torsoHeight * 0.7f, 0.2f}),
                 RigSkin::Accent);

@@ -43,9 +43,9 @@ void main() {
   vUV = aUV * uMainST.xy + uMainST.zw;
   vEmissionUV = aUV * uEmissionST.xy + uEmissionST.zw;
   vRawUV = aUV;
-  // Looked up a texel and a half out along the normal, so a lit face clears its own depth.
+  // Looked up two texels out along the normal, so a curved lit face clears its own depth.
   vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
-  vShadow = (uShadowMatrix * vec4(w.xyz + n * uShadowTexel.x * 1.5, 1.0)).xyz;
+  vShadow = (uShadowMatrix * vec4(w.xyz + n * uShadowTexel.x * 2.0, 1.0)).xyz;
   gl_Position = uViewProj * w;
 }
 )";
