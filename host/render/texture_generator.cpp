@@ -154,9 +154,9 @@ std::unique_ptr<Texture2D> TextureGenerator::GroundDetail() {
       256, [&](float u, float v) { return fbm(u, v) * 0.6f + pebbles(u, v); },
       [&](float u, float v) {
         const float patches = Noise(Wrap01(u), Wrap01(v), 4);
-        return 0.34f + 0.32f * fbm(u, v) + 0.14f * patches + 0.25f * pebbles(u, v);
+        return 0.36f + 0.26f * fbm(u, v) + 0.14f * patches + 0.2f * pebbles(u, v);
       },
-      9.0f);
+      3.5f);
 }
 
 std::unique_ptr<Texture2D> TextureGenerator::ConcreteDetail() {
