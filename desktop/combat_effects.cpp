@@ -56,8 +56,8 @@ void CombatEffects::Update(host::Engine& engine, const SceneEffects& fx, const R
   for (const RigFigure& f : rigs.figures()) {
     if (!f.armed || !f.shooting || f.shotTime > kMuzzleShare) continue;
     const float k = 1 - f.shotTime / kMuzzleShare;
-    glows_.push_back({f.muzzle, 0.18f + 0.22f * k, {1.0f * k, 0.78f * k, 0.35f * k, 1}});
-    glows_.push_back({f.muzzle, 0.07f + 0.06f * k, {1, 1, 0.9f, 1}});
+    glows_.push_back({f.muzzle, 0.18f + 0.22f * k, {1.0f * k, 0.62f * k, 0.2f * k, 1}});
+    glows_.push_back({f.muzzle, 0.07f + 0.06f * k, {1, 0.85f, 0.45f, 1}});
   }
   for (const Spark& s : sparks_) {
     const float t = static_cast<float>((now_ - s.start) / kSparkSeconds), k = 1 - t;
