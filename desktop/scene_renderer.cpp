@@ -57,6 +57,9 @@ void main() {
 //   MORE_DIRS directional lights after the first (the first is the main light).
 //   SHADOW    the main light's shadow map is read.
 //   DETAIL    the material's detail map is laid on.
+//   FOG       the scene's fog mode (0 none, 1 linear, 2 exponential, 3 exponential squared).
+//   MAIN_DIR  a directional light shines; MAIN_TEX, EMISSION_MAP: the material has the texture.
+//   SPOTS     some of the point lights are spot lights (their cones are applied).
 // A GPU branches past unused work; a software rasteriser runs both sides of every branch for
 // all its pixels, so work a draw does not need is left out of its program instead.
 const char* kLitFragment = R"(
@@ -111,8 +114,16 @@ float ShadowAt() {
 #endif
 
 void main() {
+#if MAIN_TEX
   vec4 albedo = uColor * texture(uMainTex, vUV);
+#else
+  vec4 albedo = uColor;
+#endif
+#if EMISSION_MAP
   vec3 emission = uEmission * texture(uEmissionTex, vEmissionUV).rgb;
+#else
+  vec3 emission = uEmission;
+#endif
 #if MODE == 2
   float n = texture(uNoiseTex, vRawUV).r;
   if (n < uCutoff) discard;
@@ -139,10 +150,11 @@ void main() {
     N = normalize(N + (d.g - 0.5) * 0.8 * T + (d.b - 0.5) * 0.8 * B);
   }
 #endif
-  float shininess = exp2(10.0 * uGloss + 1.0);
   vec3 diffuse = uAmbient;
   vec3 specular = vec3(0.0);
+#if MAIN_DIR
   {
+    float shininess = exp2(10.0 * uGloss + 1.0);
     // The main light (uDirColor is zero when the scene has none).
     vec3 L = -uDirDir[0];
     float ndl = max(dot(N, L), 0.0);
@@ -154,6 +166,7 @@ void main() {
     diffuse += uDirColor[0] * ndl * lit;
     specular += uDirColor[0] * (lit * step(0.0001, ndl)) * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uGloss * 0.5;
   }
+#endif
 #if MORE_DIRS
   for (int i = 1; i < 4; ++i) {
     vec3 L = -uDirDir[i];
@@ -168,10 +181,11 @@ void main() {
     float r2 = d2 / (uPointPosRange[i].w * uPointPosRange[i].w);
     float atten = clamp(1.0 - r2, 0.0, 1.0);
     atten *= atten;
-    if (uPointSpot[i].w > -1.5) {
-      float c = dot(-L, uPointSpot[i].xyz);
-      atten *= smoothstep(uPointSpot[i].w, mix(uPointSpot[i].w, 1.0, 0.2), c);
-    }
+#if SPOTS
+    // A point light's cosine is -2: the cone lets everything through.
+    float c = dot(-L, uPointSpot[i].xyz);
+    atten *= smoothstep(uPointSpot[i].w, mix(uPointSpot[i].w, 1.0, 0.2), c);
+#endif
     diffuse += uPointColor[i] * (max(dot(N, L), 0.0) * atten);
   }
 #endif
@@ -179,14 +193,20 @@ void main() {
 #endif
   color += emission;
   color = mix(color, vec3(1.0, 0.95, 0.9), uFlash);
-  if (uFogMode != 0) {
+#if FOG
+  {
     float d = length(uCameraPos - vWorld);
-    float f = 1.0;
-    if (uFogMode == 1) f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
-    else if (uFogMode == 2) f = exp(-uFogParams.x * d);
-    else { float k = uFogParams.x * d; f = exp(-k * k); }
+#if FOG == 1
+    float f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
+#elif FOG == 2
+    float f = exp(-uFogParams.x * d);
+#else
+    float k = uFogParams.x * d;
+    float f = exp(-k * k);
+#endif
     color = mix(uFogColor, color, clamp(f, 0.0, 1.0));
   }
+#endif
   fragColor = vec4(color, albedo.a);
 }
 )";
@@ -275,13 +295,14 @@ struct Frustum {
   }
 };
 
-bool SceneRenderer::BuildLit(LitProgram& lp, int mode, int pointBucket, bool moreDirs, bool shadow, bool detail,
-                             std::string& error) {
+bool SceneRenderer::BuildLit(LitProgram& lp, const LitKey& k, std::string& error) {
   lp.tried = true;
-  const std::string defines = "#define MODE " + std::to_string(mode) + "\n#define POINTS " +
-                              std::to_string(kPointBuckets[pointBucket]) + "\n#define MORE_DIRS " +
-                              (moreDirs ? "1" : "0") + "\n#define SHADOW " + (shadow ? "1" : "0") + "\n#define DETAIL " +
-                              (detail ? "1" : "0") + "\n";
+  lp.key = k.Packed();
+  auto define = [](const char* name, int value) { return std::string("#define ") + name + " " + std::to_string(value) + "\n"; };
+  const std::string defines = define("MODE", k.mode) + define("POINTS", kPointBuckets[k.pointBucket]) +
+                              define("FOG", k.fog) + define("MAIN_DIR", k.mainDir) + define("MORE_DIRS", k.moreDirs) +
+                              define("SHADOW", k.shadow) + define("DETAIL", k.detail) + define("MAIN_TEX", k.mainTex) +
+                              define("EMISSION_MAP", k.emissionMap) + define("SPOTS", k.spots);
   lp.ok = lp.program.Build(kLitVertex, defines + kLitFragment, es_, error);
   if (!lp.ok) return false;
   const GlProgram& p = lp.program;
@@ -305,15 +326,21 @@ bool SceneRenderer::BuildLit(LitProgram& lp, int mode, int pointBucket, bool mor
   return true;
 }
 
-SceneRenderer::LitProgram* SceneRenderer::UseLit(int mode, int pointBucket, bool moreDirs, bool shadow, bool detail) {
-  if (mode == 1) pointBucket = 0, moreDirs = shadow = detail = false;  // unlit: none of it matters
-  LitProgram& lp = lit_[(((mode * 5 + pointBucket) * 2 + moreDirs) * 2 + shadow) * 2 + detail];
-  if (!lp.tried) {
+SceneRenderer::LitProgram* SceneRenderer::UseLit(const LitKey& wanted) {
+  LitKey k = wanted;
+  if (k.mode == 1) k.pointBucket = 0, k.mainDir = k.moreDirs = k.shadow = k.detail = false;  // unlit: no lights
+  const int packed = k.Packed();
+  LitProgram* found = nullptr;
+  for (const auto& p : lit_)
+    if (p->key == packed) found = p.get();
+  if (!found) {
+    lit_.push_back(std::make_unique<LitProgram>());
+    found = lit_.back().get();
     std::string error;
-    if (!BuildLit(lp, mode, pointBucket, moreDirs, shadow, detail, error))
-      host::Debug::LogError("desktop: a lit shader variant failed to build: " + error);
+    if (!BuildLit(*found, k, error)) host::Debug::LogError("desktop: a lit shader variant failed to build: " + error);
     current_ = nullptr;
   }
+  LitProgram& lp = *found;
   if (!lp.ok) return nullptr;
   if (current_ != &lp) {
     lp.program.Use();
@@ -343,8 +370,13 @@ SceneRenderer::LitProgram* SceneRenderer::UseLit(int mode, int pointBucket, bool
 bool SceneRenderer::Create(bool es, std::string& error) {
   es_ = es;
   // The plainest variant of each kind now, so a driver that refuses the shaders says so at once.
-  for (int mode = 0; mode < 3; ++mode)
-    if (!BuildLit(lit_[mode * 40], mode, 0, false, false, false, error)) return false;
+  lit_.reserve(64);
+  for (int mode = 0; mode < 3; ++mode) {
+    LitKey k;
+    k.mode = mode;
+    lit_.push_back(std::make_unique<LitProgram>());
+    if (!BuildLit(*lit_.back(), k, error)) return false;
+  }
   if (!sky_.Build(kSkyVertex, kSkyFragment, es, error)) return false;
   if (!streaks_.Create(es, error)) return false;
   if (!shadows_.Create(es, error)) return false;
@@ -415,11 +447,12 @@ void SceneRenderer::Collect(const host::RenderItem& item, const Frustum& frustum
   const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                 glm::length(glm::vec3(model[2]))});
   const float radius = mesh.radius * scale;
-  if (!frustum.Visible(centre, radius)) {
+  const float distance = glm::length(centre - eye);
+  // Out of view, or too small to cover a pixel (a far figure's buttons and buckles).
+  if (!frustum.Visible(centre, radius) || radius < distance * minPixelAngle_) {
     ++stats_.culled;
     return;
   }
-  const float distance = glm::length(centre - eye);
   bool any = false;
   for (const host::Material* m : item.materials) {
     if (!m) continue;
@@ -456,6 +489,10 @@ void SceneRenderer::RenderShadows(const host::CameraItem& camera, const host::Re
 
   shadows_.Begin(size);
   const int uMvp = shadows_.mvpUniform();
+  const float rowLength = glm::length(glm::vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0]));
+  // The box is 2r across and the projection's first row is 1/r long (the view only turns).
+  shadowWorldTexel_ = rowLength > 0 ? 2.0f / (rowLength * size) : 0.0f;
+  const float minCaster = shadowWorldTexel_ * 1.5f;
   auto cast = [&](const host::RenderItem& item) {
     if (item.hidden) return;
     bool opaque = false;
@@ -468,7 +505,8 @@ void SceneRenderer::RenderShadows(const host::CameraItem& camera, const host::Re
     const glm::mat4 model = ToGlm(item.localToWorld);
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                   glm::length(glm::vec3(model[2]))});
-    if (!lightFrustum.Visible(glm::vec3(model[3]), mesh.radius * scale)) return;
+    // Casters smaller than a couple of texels throw no shadow the map could hold.
+    if (mesh.radius * scale < minCaster || !lightFrustum.Visible(glm::vec3(model[3]), mesh.radius * scale)) return;
     const glm::mat4 mvp = lightViewProj * model;
     glUniformMatrix4fv(uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
     glBindVertexArray(mesh.vao);
@@ -483,9 +521,6 @@ void SceneRenderer::RenderShadows(const host::CameraItem& camera, const host::Re
   const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
   shadowMatrix_ = bias * lightViewProj;
   shadowDistance_ = farPlane;
-  // The box is 2r across and the projection's first row is 1/r long (the view only turns).
-  const float rowLength = glm::length(glm::vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0]));
-  shadowWorldTexel_ = rowLength > 0 ? 2.0f / (rowLength * size) : 0.0f;
   shadowReady_ = true;
 }
 
@@ -509,6 +544,10 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
   const glm::mat4 viewProj = proj * view;
   const glm::vec3 eye = ToGlm(camera.position);
   const Frustum frustum(viewProj);
+  // Half a pixel's angle: an object whose radius is below it at its distance covers no pixel.
+  minPixelAngle_ = camera.orthographic ? 0.0f
+                                       : std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f) /
+                                             std::max(height, 1) * 1.0f;
 
   // Lights: every directional one (up to 4, brightest first: the first casts the shadows), the
   // point and spot lights whose reach touches the view.
@@ -666,8 +705,23 @@ void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) 
   }
   int bucket = 0;
   while (kPointBuckets[bucket] < count) ++bucket;
+  bool spots = false;
+  for (int i = 0; i < count; ++i) spots = spots || chosen[i]->type == host::LightType::Spot;
   const float detail = mode != 1 && Declares(m, kDetailScale) ? m.GetFloat(kDetailScale) : 0.0f;
-  LitProgram* program = UseLit(mode, bucket, dirs_.size() > 1, shadowReady_, detail > 0);
+  LitKey key;
+  key.mode = mode;
+  key.pointBucket = bucket;
+  key.fog = std::clamp(cam_.fogMode, 0, 3);
+  key.mainDir = !dirs_.empty();
+  key.moreDirs = dirs_.size() > 1;
+  key.shadow = shadowReady_;
+  key.detail = detail > 0;
+  key.spots = spots;
+  const std::string mainTex = m.GetTexture(kMainTex);
+  key.mainTex = !mainTex.empty() && textures_.Find(mainTex, textures) != textures_.white();
+  const std::string emissionMap = Declares(m, kEmissionMap) ? m.GetTexture(kEmissionMap) : std::string();
+  key.emissionMap = !emissionMap.empty() && textures_.Find(emissionMap, textures) != textures_.white();
+  LitProgram* program = UseLit(key);
   if (!program) return;
   const LitUniforms& u = program->u;
   // Closed meshes show only their front faces; a mirrored model turns its winding round.
@@ -684,19 +738,18 @@ void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) 
   glUniform4f(u.color, c.r, c.g, c.b, c.a);
   const host::Vector2 off = m.GetTextureOffset(kMainTex), sc = m.GetTextureScale(kMainTex);
   glUniform4f(u.mainST, sc.x, sc.y, off.x, off.y);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture(kMainTex), textures));
+  if (key.mainTex) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.Find(mainTex, textures));
+  }
   host::Color e(0, 0, 0, 1);
   if (m.HasProperty(kEmissionColor) || Declares(m, kEmissionColor)) e = m.GetColor(kEmissionColor);
   glUniform3f(u.emission, e.r, e.g, e.b);
-  glActiveTexture(GL_TEXTURE1);
-  if (Declares(m, kEmissionMap)) {
+  if (key.emissionMap) {
     const host::Vector2 eoff = m.GetTextureOffset(kEmissionMap), esc = m.GetTextureScale(kEmissionMap);
     glUniform4f(u.emissionST, esc.x, esc.y, eoff.x, eoff.y);
-    glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture(kEmissionMap), textures));
-  } else {
-    glUniform4f(u.emissionST, 1, 1, 0, 0);
-    glBindTexture(GL_TEXTURE_2D, textures_.white());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures_.Find(emissionMap, textures));
   }
   if (mode == 2) {
     glActiveTexture(GL_TEXTURE2);

@@ -85,13 +85,25 @@ class SceneRenderer {
   };
   // One compiled variant of the lit shader (see kLitFragment), built on first use.
   struct LitProgram {
+    int key = -1;  // LitKey::Packed()
     GlProgram program;
     LitUniforms u{};
     uint64_t camera = 0;  // the camera whose values it holds
     bool tried = false, ok = false;
   };
   static constexpr int kPointBuckets[5] = {0, 1, 2, 4, 8};
-  static constexpr int kVariants = 3 * 5 * 2 * 2 * 2;
+  // Which variant a draw needs (see kLitFragment).
+  struct LitKey {
+    int mode = 0, pointBucket = 0, fog = 0;
+    bool mainDir = false, moreDirs = false, shadow = false, detail = false, mainTex = false, emissionMap = false,
+         spots = false;
+    int Packed() const {
+      int key = mode * 5 + pointBucket;
+      key = key * 4 + fog;
+      for (bool flag : {mainDir, moreDirs, shadow, detail, mainTex, emissionMap, spots}) key = key * 2 + flag;
+      return key;
+    }
+  };
   // The per-camera values every lit program gets once per camera.
   struct CameraValues {
     glm::mat4 viewProj{1}, shadowMatrix{0};
@@ -112,10 +124,11 @@ class SceneRenderer {
   void DrawOne(const DrawItem& d, host::TextureRegistry& textures);
 
   // The lit program for a draw: made on first use; null when the driver refused it.
-  LitProgram* UseLit(int mode, int pointBucket, bool moreDirs, bool shadow, bool detail);
-  bool BuildLit(LitProgram& p, int mode, int pointBucket, bool moreDirs, bool shadow, bool detail, std::string& error);
+  LitProgram* UseLit(const LitKey& key);
+  bool BuildLit(LitProgram& p, const LitKey& key, std::string& error);
 
-  LitProgram lit_[kVariants];
+  // The variants built so far (a handful per scene); a new one allocates, the steady state not.
+  std::vector<std::unique_ptr<LitProgram>> lit_;
   LitProgram* current_ = nullptr;  // the lit program in use while drawing
   CameraValues cam_;
   uint64_t cameraSerial_ = 0;
@@ -144,6 +157,7 @@ class SceneRenderer {
   glm::mat4 shadowMatrix_{1};
   float shadowDistance_ = 0;
   float shadowWorldTexel_ = 0;
+  float minPixelAngle_ = 0;  // radius over distance below which a draw covers no pixel
 };
 
 }  // namespace desktop
