@@ -34,6 +34,8 @@ open(dest, "w").write(s)
 PY
   lower=$(echo "$who" | tr 'A-Z' 'a-z')
   shot "character-$lower" 40 "$tmp/$who/CharacterSelection.yaml"
+  # The character screen's general picture is the first character's.
+  [ "$i" -ne 0 ] || cp "$out/screenshot-character-ranger.png" "$out/screenshot-character-screen.png"
   i=$((i + 1))
 done
 
