@@ -1,5 +1,6 @@
 #include "game/ads/ads_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/core/log.h"
@@ -201,6 +202,23 @@ void AdsManager::AdmobRequestInterstitial() {
       if (AdsManager* m = self.get()) m->HandleOnAdClosed_Interstitial(sender, args);
     });
   });
+  interstitial->OnAdLoaded.Add([self, sender](host::ads::InterstitialAd&, const AdEventArgs&) {
+    MainThreadExecutor::ExecuteInUpdate([self, sender] {
+      AdsManager* m = self.get();
+      if (m && m->interstitial.get() == sender) m->Loaded(m->interstitialRetry_);
+    });
+  });
+  interstitial->OnAdFailedToLoad.Add([self, sender](host::ads::InterstitialAd&, const AdFailedEventArgs& args) {
+    MainThreadExecutor::ExecuteInUpdate([self, sender, args] {
+      if (AdsManager* m = self.get()) m->HandleInterstitialFailedToLoad(sender, args.error);
+    });
+  });
+  interstitial->OnAdFailedToShow.Add([self, sender](host::ads::InterstitialAd&, const AdFailedEventArgs& args) {
+    MainThreadExecutor::ExecuteInUpdate([self, sender, args] {
+      if (AdsManager* m = self.get()) m->HandleInterstitialFailedToShow(sender, args.error);
+    });
+  });
+  CancelRetry(interstitialRetry_);
   interstitial->LoadAd(FreshRequest());
 }
 
@@ -309,6 +327,23 @@ void AdsManager::AdmobRequestRewardBasedVideo() {
       if (AdsManager* m = self.get()) m->HandleRewardBasedVideoClosed(sender, args);
     });
   });
+  admobRewardAd->OnAdLoaded.Add([self, sender](host::ads::RewardedAd&, const AdEventArgs&) {
+    MainThreadExecutor::ExecuteInUpdate([self, sender] {
+      AdsManager* m = self.get();
+      if (m && m->admobRewardAd.get() == sender) m->Loaded(m->rewardedRetry_);
+    });
+  });
+  admobRewardAd->OnAdFailedToLoad.Add([self, sender](host::ads::RewardedAd&, const AdFailedEventArgs& args) {
+    MainThreadExecutor::ExecuteInUpdate([self, sender, args] {
+      if (AdsManager* m = self.get()) m->HandleRewardedFailedToLoad(sender, args.error);
+    });
+  });
+  admobRewardAd->OnAdFailedToShow.Add([self, sender](host::ads::RewardedAd&, const AdFailedEventArgs& args) {
+    MainThreadExecutor::ExecuteInUpdate([self, sender, args] {
+      if (AdsManager* m = self.get()) m->HandleRewardedFailedToShow(sender, args.error);
+    });
+  });
+  CancelRetry(rewardedRetry_);
   admobRewardAd->LoadAd(FreshRequest());
   host::Debug::Log("Requesting for rewarded base video");
 }
@@ -398,6 +433,68 @@ void AdsManager::RequestAndLoadRewardedInterstitialAd() {
 
 void AdsManager::ShowRewardedInterstitialAd() {
   if (rewardedInterstitialAd) rewardedInterstitialAd->Show([](const host::ads::Reward&) {});
+}
+
+// ---- requesting again after a failure ------------------------------------------------------
+
+// Notifications of an ad that has since been replaced are old news: only the current ad's count.
+void AdsManager::HandleInterstitialFailedToLoad(const host::ads::InterstitialAd* sender, const host::ads::AdError& error) {
+  if (interstitial.get() == sender)
+    RetryLater(interstitialRetry_, &AdsManager::AdmobRequestInterstitial, "Admob interstitial", error);
+}
+
+void AdsManager::HandleInterstitialFailedToShow(const host::ads::InterstitialAd* sender, const host::ads::AdError& error) {
+  if (interstitial.get() == sender)
+    RetryNow(interstitialRetry_, &AdsManager::AdmobRequestInterstitial, "Admob interstitial", error);
+}
+
+void AdsManager::HandleRewardedFailedToLoad(const host::ads::RewardedAd* sender, const host::ads::AdError& error) {
+  if (admobRewardAd.get() == sender)
+    RetryLater(rewardedRetry_, &AdsManager::AdmobRequestRewardBasedVideo, "Admob rewarded ad", error);
+}
+
+void AdsManager::HandleRewardedFailedToShow(const host::ads::RewardedAd* sender, const host::ads::AdError& error) {
+  if (admobRewardAd.get() == sender)
+    RetryNow(rewardedRetry_, &AdsManager::AdmobRequestRewardBasedVideo, "Admob rewarded ad", error);
+}
+
+void AdsManager::Loaded(Retry& retry) { retry.nextWait = kFirstRetrySeconds; }
+
+void AdsManager::RetryLater(Retry& retry, void (AdsManager::*request)(), const char* what, const host::ads::AdError& error) {
+  CancelRetry(retry);
+  if (error.code == host::ads::kErrorInvalidRequest) {
+    // The request itself is wrong (an empty ad unit id): asking again cannot fill it.
+    host::Debug::LogError(std::string(what) + " failed to load (" + error.message +
+                          "); not requested again: check its ad unit id");
+    return;
+  }
+  const float wait = retry.nextWait;
+  retry.nextWait = std::min(wait * 2.0f, kLongestRetrySeconds);
+  char seconds[16];
+  std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(wait));
+  host::Debug::LogWarning(std::string(what) + " failed to load (" + error.message + "); requesting again in " + seconds +
+                          " s");
+  // Real time: a stopped game (time scale 0 behind a pause menu or a level-end screen) must
+  // not keep the ads from coming back.
+  if (attached() && gameObject().activeInHierarchy()) retry.pending = StartCoroutine(RequestAfter(retry, wait, request));
+}
+
+// A failed show uses the ad up; the wait for a fill was already paid, so ask at once.
+void AdsManager::RetryNow(Retry& retry, void (AdsManager::*request)(), const char* what, const host::ads::AdError& error) {
+  host::Debug::LogWarning(std::string(what) + " failed to show (" + error.message + "); requesting again");
+  CancelRetry(retry);
+  (this->*request)();
+}
+
+void AdsManager::CancelRetry(Retry& retry) {
+  if (retry.pending) StopCoroutine(retry.pending);
+  retry.pending = {};
+}
+
+host::Routine AdsManager::RequestAfter(Retry& retry, float seconds, void (AdsManager::*request)()) {
+  co_await host::WaitForSecondsRealtime{seconds};
+  retry.pending = {};
+  (this->*request)();
 }
 
 // ---- the not-available notice ----------------------------------------------------------------

@@ -121,6 +121,14 @@ class AdsManager : public host::Behaviour {
   static NoticeBox NoticeBoxFor(int screenWidth, int screenHeight);
   static constexpr const char* kNoticeText = "Video Not Avaiable!\n Try again later";
 
+  // Waits before the mobile SDK's interstitial or rewarded ad is requested again after a failed
+  // load, in real seconds: the first wait, doubled after each further failure up to the last.
+  static constexpr float kFirstRetrySeconds = 2.0f;
+  static constexpr float kLongestRetrySeconds = 60.0f;
+  // The wait before the next retry of each ad; back to the first once an ad loads.
+  float InterstitialRetrySeconds() const { return interstitialRetry_.nextWait; }
+  float RewardedRetrySeconds() const { return rewardedRetry_.nextWait; }
+
   static void Reflect(host::TypeBuilder<AdsManager>& t);
 
  private:
@@ -133,6 +141,23 @@ class AdsManager : public host::Behaviour {
   bool AdmobInterstitialLoaded() const;
   bool AdmobRewardedLoaded() const;
 
+  // A mobile SDK ad that failed to load is requested again after a growing real-time wait, and
+  // one that failed to show at once, so one no-fill does not leave the ad unloaded until a
+  // screen happens to ask for it. Any other request of the same ad supersedes a pending retry.
+  struct Retry {
+    float nextWait = kFirstRetrySeconds;
+    host::Coroutine pending;
+  };
+  void Loaded(Retry& retry);
+  void RetryLater(Retry& retry, void (AdsManager::*request)(), const char* what, const host::ads::AdError& error);
+  void RetryNow(Retry& retry, void (AdsManager::*request)(), const char* what, const host::ads::AdError& error);
+  void CancelRetry(Retry& retry);
+  host::Routine RequestAfter(Retry& retry, float seconds, void (AdsManager::*request)());
+  void HandleInterstitialFailedToLoad(const host::ads::InterstitialAd* sender, const host::ads::AdError& error);
+  void HandleInterstitialFailedToShow(const host::ads::InterstitialAd* sender, const host::ads::AdError& error);
+  void HandleRewardedFailedToLoad(const host::ads::RewardedAd* sender, const host::ads::AdError& error);
+  void HandleRewardedFailedToShow(const host::ads::RewardedAd* sender, const host::ads::AdError& error);
+
   std::string vidoraIntertitial;
   std::string vidoraRew;
   std::unique_ptr<host::ads::BannerView> bannerViewSmart;
@@ -143,6 +168,8 @@ class AdsManager : public host::Behaviour {
   int rewardType = 0;
   bool showError = false;
   host::Coroutine clearing_;
+  Retry interstitialRetry_;
+  Retry rewardedRetry_;
   bool duplicate_ = false;
   std::optional<host::GUIStyle> currentStyle;  // the notice's style, made on first use
 };

@@ -32,8 +32,7 @@ void IntegrationTimedRewards::OnClaimPrizeTimedRewards(int index) {
   if (reward.reward > 0) {
     panel.message = "You got " + std::to_string(reward.reward) + " " + reward.unit + "!";
     ProgressKeys::AddCurrency(reward.reward);
-    claimedAmount_ = reward.reward;
-    panel.doubleButtonInteractable = true;
+    panel.OfferDouble(reward.reward);
   } else {
     panel.message = "You got " + reward.unit + "!";
   }
@@ -59,15 +58,20 @@ void IntegrationTimedRewards::RequestRewardedAd(int type) {
 }
 
 // The panel shows the doubled amount; the balance gets the amount before doubling once more.
+// The amount comes from the package's panel, where it was kept with the button at the claim,
+// so a menu left and entered again between claim and double still pays the claim.
 void IntegrationTimedRewards::OnDoubleReward() {
   if (!awaitingDouble_) return;
   awaitingDouble_ = false;
-  int before = claimedAmount_;
-  claimedAmount_ = ProgressKeys::SaturatingAdd(claimedAmount_, claimedAmount_);
   auto& panel = host::rewards::TimedRewards::instance().panel();
-  panel.message = "You got double " + std::to_string(claimedAmount_) + "!";
-  // One double per claim: without this the same claim could be doubled again and again.
-  panel.doubleButtonInteractable = false;
+  // One double per claim: taking the offer turns the button off.
+  const int before = panel.TakeDouble();
+  if (before <= 0) {
+    host::Debug::LogWarning(transform().path() + ": IntegrationTimedRewards: a double reward arrived with no claim on offer; nothing is paid");
+    return;
+  }
+  const int doubled = ProgressKeys::SaturatingAdd(before, before);
+  panel.message = "You got double " + std::to_string(doubled) + "!";
   ProgressKeys::AddCurrency(before);
 }
 

@@ -23,7 +23,6 @@ class IntegrationTimedRewards : public host::Behaviour {
   void OnDoubleReward();
   void OnSkipWaitReward();
 
-  int ClaimedAmount() const { return claimedAmount_; }
 
   static void Reflect(host::TypeBuilder<IntegrationTimedRewards>& t) {
     t.Op("OnClaimPrizeTimedRewards", &IntegrationTimedRewards::OnClaimPrizeTimedRewards)
@@ -33,7 +32,6 @@ class IntegrationTimedRewards : public host::Behaviour {
 
  private:
   void RequestRewardedAd(int type);
-  int claimedAmount_ = 0;
   bool awaitingDouble_ = false;
   bool awaitingSkip_ = false;
 };

@@ -96,9 +96,9 @@ void TimedRewardPanel::Refresh() {
     shownCanClaim_ = state.canClaim;
     for (const auto& button : claimButtons) SetInteractable(button, state.canClaim);
   }
-  if (static_cast<int>(state.doubleButtonInteractable) != shownDouble_) {
-    shownDouble_ = state.doubleButtonInteractable;
-    SetInteractable(doubleButton, state.doubleButtonInteractable);
+  if (static_cast<int>(state.doubleButtonInteractable()) != shownDouble_) {
+    shownDouble_ = state.doubleButtonInteractable();
+    SetInteractable(doubleButton, state.doubleButtonInteractable());
   }
   if (static_cast<int>(state.skipButtonInteractable) != shownSkip_) {
     shownSkip_ = state.skipButtonInteractable;

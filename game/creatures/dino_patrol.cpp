@@ -1,5 +1,6 @@
 #include "game/creatures/dino_patrol.h"
 
+#include "game/flow/game_manager.h"
 #include "host/core/log.h"
 
 namespace {
@@ -24,7 +25,8 @@ void DinoPatrol::Update() {
   host::NavMeshAgent& agent = *agent_;
   const host::Vector3 playerPos = target->transform().position();
   distance_ = host::Vector3::Distance(playerPos, transform().position());
-  if (distance_ < attackRadius) {
+  // Once the level is complete the creature leaves the player alone and keeps to its patrol.
+  if (distance_ < attackRadius && !GameManager::LevelCompleted()) {
     agent.SetDestination(playerPos);
     int value;
     if (distance_ < attackDistance) {

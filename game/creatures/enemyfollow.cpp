@@ -1,5 +1,7 @@
 #include "game/creatures/enemyfollow.h"
 
+#include "game/flow/game_manager.h"
+
 namespace {
 const std::string kPlayerTag = "Player";
 const std::string kRexAnim = "RexAnim";
@@ -26,6 +28,13 @@ void enemyfollow::Update() {
   const host::Vector3 playerPos = player_->transform().position();
   const float distance = host::Vector3::Distance(playerPos, transform().position());
   if (distance > kFollowRange || isActive) return;
+  // Once the level is complete the creature stops where it is and neither follows nor attacks.
+  if (GameManager::LevelCompleted()) {
+    if (nma_->hasPath()) nma_->ResetPath();
+    myAnim->SetInteger(kRexAnim, 0);
+    AnimDime->SetInteger(kDimeInt, 0);
+    return;
+  }
   if (distance < kAttackRange) {
     myAnim->SetInteger(kRexAnim, 2);
     AnimDime->SetInteger(kDimeInt, 2);

@@ -3,6 +3,7 @@
 #include "game/enemy/enemy_radar.h"
 #include "game/enemy/player_health_manager.h"
 #include "game/enemy/waypoint_identifier.h"
+#include "game/flow/game_manager.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
 #include "host/engine.h"
@@ -223,8 +224,10 @@ void EnemyAI::Update() {
     // A leg whose path is still being computed has not been walked yet.
     if (!hasKilledEnemy && !playerDetected && !isWaiting && remaining <= 1.0f && !nav.pathPending()) GotoNextPoint();
   } else if (!hasKilledEnemy) {
-    if (enemyDeathSound) mSource->PlayOneShot(enemyDeathSound);
+    // Death stops the source (twice); the death one-shot is started after that, so the stops
+    // do not cut it and it is heard whole.
     KillEnemy();
+    if (enemyDeathSound) mSource->PlayOneShot(enemyDeathSound);
   }
 
   // 5. Give up on the player.
@@ -275,7 +278,8 @@ void EnemyAI::Update() {
       PlayShootAnim();
       const host::Vector3 facing{playerPos.x, pos.y, playerPos.z};
       if (facing != pos) transform().LookAt(facing);
-      if (!playerIsDead && !hasFiredOne) StartCoroutine(ShotSequence());
+      // Nobody shoots at the player of a completed level.
+      if (!playerIsDead && !hasFiredOne && !GameManager::LevelCompleted()) StartCoroutine(ShotSequence());
     }
   }
 }
@@ -287,6 +291,11 @@ void EnemyAI::ResetPatrol() {
     StartCoroutine(BlindSequence());
   }
   mSource->Stop();
+  // The sensor's sightings are what the enemy gives up on: left in its list, they would
+  // re-engage the player on the next frame (and restart the alert) while the list waits for
+  // its half-second clearing.
+  if (host::GameObject* sight = sightObject.get())
+    if (EnemyRadar* radar = sight->GetComponent<EnemyRadar>()) radar->ForgetSightings();
   playerIsDead = playerDetected = patrolReset = isSeeking = false;
   agent->speed = walkSpeed;
   agent->stoppingDistance = 1.0f;
@@ -348,6 +357,7 @@ host::Routine EnemyAI::ShotSequence() {
 }
 
 void EnemyAI::Shoot() {
+  if (GameManager::LevelCompleted()) return;  // a shot already on its way is not fired
   if (gunfireSound && !hasPlayedShootingSound) mSource->PlayOneShot(gunfireSound);
   hasPlayedShootingSound = true;
   if (host::GameObject* target = player.get())
@@ -357,7 +367,8 @@ void EnemyAI::Shoot() {
 host::Routine EnemyAI::BlindSequence() {
   enemyRetreating = true;
   co_await host::WaitForSeconds{10.0f};
-  SetSightActive(true);
+  // A dead enemy's sensor stays off.
+  if (!hasKilledEnemy) SetSightActive(true);
   enemyRetreating = false;
 }
 
@@ -434,10 +445,20 @@ void EnemyAI::ShowState(const std::string& trigger, const std::string& boolParam
   }
 }
 
-void EnemyAI::PlayIdleAnim() { ShowState(idleAnimTrigger, idleBoolParam, idleAnimInt); }
-void EnemyAI::PlayWalkAnim() { ShowState(walkAnimTrigger, walkBoolParam, walkAnimInt); }
-void EnemyAI::PlayRunAnim() { ShowState(runAnimTrigger, runBoolParam, runAnimInt); }
-void EnemyAI::PlayShootAnim() { ShowState(shootAnimTrigger, shootBoolParam, shootAnimInt); }
+// The living states are never shown on a dead enemy: a hit, a pause that ends or a reset after
+// death would otherwise write a walk or run parameter over the death state.
+void EnemyAI::PlayIdleAnim() {
+  if (!hasKilledEnemy) ShowState(idleAnimTrigger, idleBoolParam, idleAnimInt);
+}
+void EnemyAI::PlayWalkAnim() {
+  if (!hasKilledEnemy) ShowState(walkAnimTrigger, walkBoolParam, walkAnimInt);
+}
+void EnemyAI::PlayRunAnim() {
+  if (!hasKilledEnemy) ShowState(runAnimTrigger, runBoolParam, runAnimInt);
+}
+void EnemyAI::PlayShootAnim() {
+  if (!hasKilledEnemy) ShowState(shootAnimTrigger, shootBoolParam, shootAnimInt);
+}
 
 void EnemyAI::PlayDeathAnim() {
   ShowState(deathAnimTrigger, deathBoolParam, deathAnimInt);
@@ -470,6 +491,9 @@ void EnemyAI::Reflect(host::TypeBuilder<EnemyAI>& t) {
       .Field("isSeeking", &EnemyAI::isSeeking)
       .Field("patrolReset", &EnemyAI::patrolReset)
       .Field("playerIsDead", &EnemyAI::playerIsDead)
+      .Field("hasKilledEnemy", &EnemyAI::hasKilledEnemy)
+      .Field("enemyRetreating", &EnemyAI::enemyRetreating)
+      .Field("hasPlayedDetectSound", &EnemyAI::hasPlayedDetectSound)
       .Field("hitCollider", &EnemyAI::hitCollider)
       .Field("capCollider", &EnemyAI::capCollider)
       .Field("OnDeathEvent", &EnemyAI::OnDeathEvent)

@@ -39,6 +39,9 @@ class EnemyRadar : public host::Behaviour {
   void whatIsInSight(const host::Transform& eye, float fieldOfViewAngle, float viewDistance);
   // Writes isSeeking of the EnemyAI on the ear's parent.
   void canHear(const host::Transform& ear, float audibilityThreshold, float hearingRadius);
+  // Drops every sighting at once (the controller giving up on the player); a clearing already
+  // waiting still runs.
+  void ForgetSightings() { seenObjects.clear(); }
 
   static void Reflect(host::TypeBuilder<EnemyRadar>& t);
 

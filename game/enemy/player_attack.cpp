@@ -1,6 +1,7 @@
 #include "game/enemy/player_attack.h"
 
 #include "game/enemy/player_bullet.h"
+#include "game/flow/game_manager.h"
 #include "host/core/log.h"
 #include "host/engine.h"
 #include "host/input/input.h"
@@ -31,10 +32,13 @@ void PlayerAttack::Awake() {
 }
 
 void PlayerAttack::Update() {
-  if (host::Input::GetKey(shootKey)) Fire();
+  // The gun stops with the player's other controls once the level is complete.
+  if (host::Input::GetKey(shootKey) && !GameManager::LevelCompleted()) Fire();
 }
 
 void PlayerAttack::Fire() {
+  if (host::AudioSource* audio = gunAudio.get())
+    if (!audio->isPlaying()) audio->Play();
   const host::Transform& from = spawnPoint->transform();
   host::GameObject& bullet = host::Instantiate(*bulletTemplate, from.position(), from.rotation());
   if (!bullet.GetComponent<PlayerBullet>()) bullet.AddComponent<PlayerBullet>();
@@ -52,7 +56,8 @@ void PlayerAttack::Reflect(host::TypeBuilder<PlayerAttack>& t) {
   t.Field("shootKey", &PlayerAttack::shootKey)
       .Field("bulletTemplate", &PlayerAttack::bulletTemplate)
       .Field("spawnPoint", &PlayerAttack::spawnPoint)
-      .Field("bulletRange", &PlayerAttack::bulletRange);
+      .Field("bulletRange", &PlayerAttack::bulletRange)
+      .Field("gunAudio", &PlayerAttack::gunAudio);
 }
 
 }  // namespace Hollin::Vexar::HealthAndDamage

@@ -2,6 +2,10 @@
 // PlayerAttack: the player's gun. While shootKey is held it fires one bullet per frame from the
 // "BulletSpawnPos" child along the shooter's forward direction at 100 units per second, and
 // casts an aiming ray of bulletRange units, logging the tag of what it points at.
+// gunAudio, when set, is the gun's sound: it plays while the gun fires (started again each time
+// its clip ends), so guards within hearing radius hear the shooting when it is on the player's
+// own object and loud enough.
+#include "host/audio/audio_source.h"
 #include "host/core/behaviour.h"
 #include "host/core/type_registry.h"
 #include "host/input/key_code.h"
@@ -17,6 +21,7 @@ class PlayerAttack : public host::Behaviour {
   host::Ref<host::GameObject> bulletTemplate;
   host::Ref<host::GameObject> spawnPoint;
   float bulletRange = 10.0f;  // units
+  host::Ref<host::AudioSource> gunAudio;
   host::RaycastHit hit;
 
   void Awake() override;

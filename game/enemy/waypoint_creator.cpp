@@ -15,7 +15,6 @@ namespace Hollin::Vexar::Waypoint {
 
 host::GameObject& WaypointCreator::CreateNewWaypoint(host::GameObject& go) {
   // Each waypoint gets its own yellow material, kept by the asset database under a unique name.
-  static int made = 0;
   auto owned = std::make_unique<host::Material>(host::Shader::Find("Standard"));
   owned->SetName("Waypoint Yellow " + std::to_string(++made));
   owned->SetColor(host::Color::yellow());

@@ -11,6 +11,7 @@ class WaypointCreator : public host::Behaviour {
  public:
   // `go` is the enemy root. Returns the new waypoint.
   static host::GameObject& CreateNewWaypoint(host::GameObject& go);
+  static inline int made = 0;  // waypoints made in this process; numbers their materials' names
 
   static void Reflect(host::TypeBuilder<WaypointCreator>& t);
 };

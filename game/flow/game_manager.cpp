@@ -1,5 +1,7 @@
 #include "game/flow/game_manager.h"
 
+#include <algorithm>
+
 #include "game/flow/placement.h"
 #include "game/flow/progress_keys.h"
 #include "game/player/player_controls.h"
@@ -51,11 +53,26 @@ void GameManager::Start() {
   }
 }
 
-void GameManager::OnLevelFail() { StartCoroutine(OnGameOver(1.0f)); }
+bool GameManager::LevelCompleted() {
+  GameManager* gm = Instance.get();
+  return gm && gm->levelCompleted;
+}
+
+void GameManager::OnLevelFail() {
+  if (levelCompleted) {
+    host::Debug::Log("GameManager: the level is complete; no game over");
+    return;
+  }
+  StartCoroutine(OnGameOver(1.0f));
+}
 
 host::Routine GameManager::OnGameOver(float delayTime) {
+  // A won level shows no game-over panel over its complete screen, also when the goal was
+  // reached during the delay.
+  if (levelCompleted) co_return;
   gameplayCanvas->SetEnabled(false);
   co_await host::WaitForSecondsRealtime{delayTime};
+  if (levelCompleted) co_return;
   gameOver->SetActive(true);
   EnterStoppedState();
   host::PlayerPrefs::SetInt(ProgressKeys::SwitchPlayer, 0);
@@ -74,11 +91,14 @@ void GameManager::OnRestartGame() { host::SceneManager::LoadScene(0); }
 void GameManager::OnNextMission() { host::SceneManager::LoadScene(0); }
 
 void GameManager::OnLevelComplete() {
+  levelCompleted = true;
   EnterStoppedState();
   gameplayCanvas->SetEnabled(false);
   gameComplete->SetActive(true);
+  // The next level, never past the last one: a hand-edited store can make currentLevel
+  // anything, and a level beyond 14 has no scene.
   if (host::PlayerPrefs::GetInt(ProgressKeys::LevelUnlocked) < ProgressKeys::kLastLevel)
-    host::PlayerPrefs::SetInt(ProgressKeys::LevelUnlocked, currentLevel + 1);
+    host::PlayerPrefs::SetInt(ProgressKeys::LevelUnlocked, std::min(currentLevel + 1, ProgressKeys::kLastLevel));
   ShowInterstitial();
 }
 

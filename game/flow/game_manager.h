@@ -33,6 +33,12 @@ class GameManager : public host::Behaviour {
   int currentLevel = 0;
   host::Ref<host::Transform> playerspawn1;
   host::Ref<host::Transform> playerspawn2;
+  // Set by OnLevelComplete. The level goes on running behind the level-complete screen (its
+  // first frame restores the time scale), but a won level can no longer be lost: the player
+  // takes no more damage, no game over starts, enemies and creatures stop attacking and the
+  // player's own controls stop. Everything else completion does (a second goal, the screen's
+  // reward, ads) works as before.
+  bool levelCompleted = false;
 
   void Awake() override;
   void Start() override;
@@ -69,7 +75,8 @@ class GameManager : public host::Behaviour {
         .Field("p2", &GameManager::p2)
         .Field("currentLevel", &GameManager::currentLevel)
         .Field("playerspawn1", &GameManager::playerspawn1)
-        .Field("playerspawn2", &GameManager::playerspawn2);
+        .Field("playerspawn2", &GameManager::playerspawn2)
+        .Field("levelCompleted", &GameManager::levelCompleted);
     t.Op("OnLevelFail", &GameManager::OnLevelFail)
         .Op("OnGameOver", &GameManager::OnGameOver)
         .Op("PlayerRevive", &GameManager::PlayerRevive)
@@ -92,6 +99,9 @@ class GameManager : public host::Behaviour {
   // The running and stopped states, shared with the other screens of the game.
   static void EnterRunningState();
   static void EnterStoppedState();
+  // True while the current gameplay scene's level has been completed (see levelCompleted);
+  // false where there is no game manager.
+  static bool LevelCompleted();
   // The line every interstitial closed-callback writes.
   static void LogInterstitialClosed(const std::string& advertiser);
 

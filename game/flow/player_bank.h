@@ -30,6 +30,7 @@ class PlayerBank : public host::Asset {
   static void Reflect(host::TypeBuilder<PlayerBank>& t) { t.Field("players", &PlayerBank::players); }
 
  private:
+  friend void ResetClassWideState();  // tools running several engines in one process
   static inline host::Ref<PlayerBank> instance_;
 };
 

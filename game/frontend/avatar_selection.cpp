@@ -35,11 +35,35 @@ host::GameObject* AvatarSelection::Shown(const char* doing) const {
 
 void AvatarSelection::Start() {
   cashText_.Show(currency, *this, "currency");
-  ShowCharacter();
+  // The authored first character is owned from the start, whichever one the screen opens on.
   if (host::GameObject* first = Shown("own the first character"))
     if (PlayerPrefs::GetInt(OwnedKey(first->name())) == 0) PlayerPrefs::SetInt(OwnedKey(first->name()), 1);
+  OpenOnSelected();
+  ShowCharacter();
   CheckIfUnlock();
   Subscribe();
+}
+
+// The screen opens on the character the player last picked for play, so PLAY without browsing
+// keeps that choice. A stored index outside the list, or one of a character not owned (a
+// renamed object, a hand-edited store), leaves the authored first character.
+void AvatarSelection::OpenOnSelected() {
+  if (!PlayerPrefs::HasKey(ProgressKeys::SelectedPlayerCarIndex)) return;
+  const int selected = PlayerPrefs::GetInt(ProgressKeys::SelectedPlayerCarIndex);
+  if (selected == playerIndex) return;
+  if (selected < 0 || static_cast<size_t>(selected) >= rider.size()) {
+    host::Debug::LogWarning(transform().path() + ": AvatarSelection: \"SelectedPlayerCarIndex\" " +
+                            std::to_string(selected) + " is not a character of 'rider' (" + std::to_string(rider.size()) +
+                            "); opening on character " + std::to_string(playerIndex));
+    return;
+  }
+  const host::GameObject* go = rider[static_cast<size_t>(selected)].get();
+  if (!go || PlayerPrefs::GetInt(OwnedKey(go->name())) != 1) {
+    host::Debug::LogWarning(transform().path() + ": AvatarSelection: the selected character " + std::to_string(selected) +
+                            " is not owned; opening on character " + std::to_string(playerIndex));
+    return;
+  }
+  playerIndex = selected;
 }
 
 // A screen hidden and shown again must still receive the rewards of the videos it asks for.

@@ -2,8 +2,8 @@
 // AvatarSelection: the character screen. The player browses the characters of `rider` one at
 // a time, buys a locked one with cash or unlocks it by watching ten rewarded videos, and picks
 // an owned one to play. Ownership and the videos still to watch are stored per character under
-// its object's name + "Owned" and + "PlayerUnlockCounter"; the first character shown is owned
-// from the start.
+// its object's name + "Owned" and + "PlayerUnlockCounter"; the authored first character is owned
+// from the start. The screen opens on the character last selected for play when it is owned.
 #include <string>
 #include <vector>
 
@@ -80,6 +80,8 @@ class AvatarSelection : public host::Behaviour {
  private:
   // The shown character, or null after an error line (index outside rider, entry unset).
   host::GameObject* Shown(const char* doing) const;
+  // Moves playerIndex to "SelectedPlayerCarIndex" when that is a valid, owned character.
+  void OpenOnSelected();
   // Deactivates every character and its panel, then activates those at playerIndex.
   void ShowCharacter();
   static void SetActive(const host::Ref<host::GameObject>& object, bool active);

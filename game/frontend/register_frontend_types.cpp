@@ -5,6 +5,7 @@
 #include "game/frontend/graphics_level.h"
 #include "game/frontend/hint_screen.h"
 #include "game/frontend/level_selection.h"
+#include "game/frontend/level_tile.h"
 #include "game/frontend/main_menu_manager.h"
 #include "game/frontend/set_scroll.h"
 #include "game/frontend/set_time_volume.h"
@@ -18,6 +19,7 @@ void RegisterFrontendTypes() {
   r.Register<MainMenuManager>("MainMenuManager");
   r.Register<LevelSelection>("LevelSelection");
   r.Register<SetScroll>("SetScroll");
+  r.Register<LevelTile>("LevelTile");
   r.Register<GraphicsLevel>("GraphicsLevel");
   r.Register<VolumeAdjust>("VolumeAdjust");
   r.Register<SetTimeVolume>("SetTimeVolume");

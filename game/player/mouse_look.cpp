@@ -1,5 +1,6 @@
 #include "game/player/mouse_look.h"
 
+#include "game/flow/game_manager.h"
 #include "host/input/input.h"
 
 void MouseLook::Start() {
@@ -10,6 +11,7 @@ void MouseLook::Start() {
 
 // No frame-time factor: the turn is per frame, as the axis reads per frame.
 void MouseLook::LateUpdate() {
+  if (GameManager::LevelCompleted()) return;  // the player's controls stop with the level
   host::Transform& t = target->transform();
   t.RotateAround(t.position(), host::Vector3::up(), host::Input::GetAxis("Mouse X") * rotateSpeed);
 }

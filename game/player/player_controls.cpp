@@ -14,6 +14,8 @@ void PlayerControls::OnTriggerEnter(host::Collider& other) {
 }
 
 void PlayerControls::HealthDamage() {
+  // A completed level cannot be lost: no hit counts any more (creatures, enemy shots, hooks).
+  if (GameManager::LevelCompleted()) return;
   host::Debug::Log("Trigger Enter");
   // The physics step, not the frame time: a hit costs the same at any frame rate.
   currentHealth = host::Mathf::Clamp(currentHealth - healthDamageRate * host::Time::fixedDeltaTime(), 0.0f,

@@ -1,5 +1,6 @@
 #include "game/player/player_motor.h"
 
+#include "game/flow/game_manager.h"
 #include "host/core/log.h"
 #include "host/core/time.h"
 #include "host/input/input.h"
@@ -12,6 +13,7 @@ void PlayerMotor::Start() {
 void PlayerMotor::Update() {
   host::CharacterController* c = mController.get();
   if (!c) return;  // reported on the first frame
+  if (GameManager::LevelCompleted()) return;  // the player's controls stop with the level
   float dt = host::Time::deltaTime();
   c->Move({host::Input::GetAxis("Horizontal") * speed * dt, 0.0f, host::Input::GetAxis("Vertical") * speed * dt});
 }

@@ -32,8 +32,22 @@ void ProgressTracker::Refresh() {
   } else {
     percentage = obtain / total;
   }
-  filler->fillAmount = percentage;
-  percentageTxt->text = FormatPercent(percentage * 100.0f);
+  // A missing bar or label is an authoring slip: the count and the completion hook still work.
+  if (filler)
+    filler->fillAmount = percentage;
+  else
+    ReportMissing(reportedFiller_, "filler");
+  if (percentageTxt)
+    percentageTxt->text = FormatPercent(percentage * 100.0f);
+  else
+    ReportMissing(reportedLabel_, "percentageTxt");
+}
+
+void ProgressTracker::ReportMissing(bool& reported, const char* field) {
+  if (reported) return;
+  reported = true;
+  host::Debug::LogError(transform().path() + " (ProgressTracker): '" + field +
+                        "' is not set; the progress is counted but not shown there");
 }
 
 void ProgressTracker::Reflect(host::TypeBuilder<ProgressTracker>& t) {

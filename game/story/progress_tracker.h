@@ -24,6 +24,10 @@ class ProgressTracker : public host::Behaviour {
 
  private:
   void Refresh();
+  // One error line per missing reference, not one per frame.
+  void ReportMissing(bool& reported, const char* field);
   bool once = false;
   bool reportedTotal_ = false;
+  bool reportedFiller_ = false;
+  bool reportedLabel_ = false;
 };

@@ -19,7 +19,7 @@ bool TimedRewardsPanel::PressClaim(int index) {
 }
 
 bool TimedRewardsPanel::PressDouble() {
-  if (!visible || !doubleButtonInteractable) return false;
+  if (!visible || !doubleButtonInteractable()) return false;
   onDoublePressed.Raise();
   return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // NavMeshAgent: walks its object over the current navigation mesh, around walls and other
 // agents. Settings are public fields read every frame; the path is asked for with
-// SetDestination and computed over the next frames (pathPending meanwhile).
+// SetDestination and computed over the next frames (pathPending meanwhile). An agent that had a
+// path when it was given a new destination keeps following it until the new one is ready, and
+// its remainingDistance stays that of the old path meanwhile; an agent without a path reads 0.
 #include <cstdint>
 
 #include "host/core/behaviour.h"
@@ -64,6 +66,9 @@ class NavMeshAgent : public Behaviour {
   Vector3 requested_;
   mutable int64_t remainingFrame_ = -1;
   mutable float remainingCache_ = 0;
+  // The path in use when the pending request was made: its remaining distance, units.
+  bool hasOldPath_ = false;
+  float oldRemaining_ = 0;
 };
 
 }  // namespace host

@@ -160,6 +160,7 @@ struct Navigation::Impl {
   void Unplace(NavMeshAgent& a) {
     if (crowd && a.crowdIndex_ >= 0) crowd->removeAgent(a.crowdIndex_);
     a.crowdIndex_ = -1;
+    a.hasOldPath_ = false;  // off the mesh, the old path is gone
   }
 
   void SubmitRequests(int budget) {
@@ -388,6 +389,13 @@ bool Navigation::RequestDestination(NavMeshAgent& a, const Vector3& target) {
   Impl& m = *impl_;
   a.requested_ = target;
   if (a.crowdIndex_ < 0) return false;
+  // The path in use stays what the agent reports until the new one is ready. A request made
+  // while another is still pending keeps the path from before the first. (The agent's own
+  // per-frame cache serves the distance: a caller that asked this frame pays nothing more.)
+  if (!PathPending(a)) {
+    a.hasOldPath_ = HasPath(a);
+    a.oldRemaining_ = a.hasOldPath_ ? a.remainingDistance() : 0.0f;
+  }
   if (!a.hasDestination_) a.destination_ = target;
   a.hasDestination_ = true;
   a.remainingFrame_ = -1;
@@ -397,6 +405,7 @@ bool Navigation::RequestDestination(NavMeshAgent& a, const Vector3& target) {
 
 void Navigation::ResetPath(NavMeshAgent& a) {
   a.hasDestination_ = false;
+  a.hasOldPath_ = false;
   a.remainingFrame_ = -1;
   a.requestQueued_ = false;
   if (impl_->crowd && a.crowdIndex_ >= 0) impl_->crowd->resetMoveTarget(a.crowdIndex_);
@@ -433,6 +442,7 @@ bool Navigation::HasPath(const NavMeshAgent& a) const {
 }
 
 float Navigation::RemainingDistance(const NavMeshAgent& a) const {
+  if (a.hasOldPath_ && PathPending(a)) return a.oldRemaining_;
   if (!HasPath(a)) return 0;
   const dtCrowdAgent* ag = impl_->crowd->getAgent(a.crowdIndex_);
   float d = impl_->PathLength(*ag);

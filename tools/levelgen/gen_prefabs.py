@@ -3,7 +3,8 @@
 # assets/prefabs/, and the character bank if it is missing. The YAML it writes is committed and
 # is what the game loads; edit this script, rerun it and check the diff. The enemy and creature
 # prefabs (ArmedEnemy, DinoPatrol, EnemyFollow, FollowTargetAI, BrachAnimController,
-# PlayerBullet) and the menu prefabs (ui_*) are written by hand and not touched here.
+# PlayerBullet), the menu prefabs (ui_*) and the hint screen (HintScreenPanel) are written by
+# hand and not touched here.
 import os
 import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -32,6 +33,12 @@ mat('PlayerSuit', 'The first player character.', color=[0.15, 0.35, 0.8, 1], flo
 mat('PlayerSuitAlt', 'The second player character.', color=[0.85, 0.5, 0.1, 1], floats={'_Glossiness': 0.4})
 mat('Visor', 'Dark glass showing which way a character faces.', color=[0.05, 0.05, 0.07, 1], floats={'_Glossiness': 0.9})
 mat('EnemyUniform', 'Armed enemies.', color=[0.45, 0.08, 0.08, 1], floats={'_Glossiness': 0.3})
+# The wet-night levels are dark and foggy: their enemies and walls glow faintly so they stand out
+# from the ground on a phone screen.
+mat('EnemyUniformNight', 'Armed enemies of the night levels: the uniform with a dim red glow.',
+    color=[0.5, 0.1, 0.1, 1], floats={'_Glossiness': 0.3}, colors={'_EmissionColor': [0.45, 0.05, 0.04, 1]}, keywords=['_EMISSION'])
+mat('ConcreteNight', 'Walls and barriers of the night levels: pale concrete with a faint glow.',
+    color=[0.62, 0.62, 0.6, 1], floats={'_Glossiness': 0.15}, colors={'_EmissionColor': [0.1, 0.1, 0.11, 1]}, keywords=['_EMISSION'])
 mat('CrawlerSkin', 'Creatures that hurt on contact.', color=[0.4, 0.15, 0.5, 1], floats={'_Glossiness': 0.5})
 mat('LampGlow', 'The lit head of a lamp.', **glow([1, 0.9, 0.6, 1], [1.2, 1.0, 0.6, 1]))
 mat('DarkMetal', 'Lamp posts, housings and desks.', color=[0.2, 0.2, 0.22, 1], floats={'_Metallic': 0.6, '_Glossiness': 0.5})
@@ -58,6 +65,8 @@ def mr(mesh, mat_): return {'MeshRenderer': {'mesh': mesh, 'materials': Flow([ma
 prefab('Player', '''# The player: a capsule moved by the character mover from the movement axes, a gun firing from
 # "BulletSpawnPos" while Left Ctrl is held, a health record that crawlers and enemy shots lower,
 # and a camera behind it that the horizontal mouse axis swings round. Scenes set BloodSplash.
+# The gun's sound plays from the player's own object while it fires: that is where the guards
+# listen for the player, and its volume (0.8) is well over their default threshold of 0.35.
 # It has no body mesh of its own: the character look (a Character* prefab, without colliders)
 # is created in "CharacterSlot" by the scene's mission manager, or placed there by the scene.
 # The origin is the middle of the 2-unit capsule, and so is the looks' origin.''',
@@ -68,7 +77,9 @@ prefab('Player', '''# The player: a capsule moved by the character mover from th
       {'PlayerControls': {'totalHealthcapacity': 1, 'currentHealth': 1, 'healthDamageRate': 7.5}},
       {'PlayerShotReceiver': {'healthPerDamage': 0.01, 'notifyEnemies': True}},
       {'PlayerAttack': {'bulletTemplate': {'prefab': 'PlayerBullet'},
-                        'spawnPoint': 'Player/BulletSpawnPos', 'bulletRange': 25}},
+                        'spawnPoint': 'Player/BulletSpawnPos', 'bulletRange': 25,
+                        'gunAudio': ref('Player', 'AudioSource')}},
+      {'AudioSource': {'clip': 'gunfire', 'volume': 0.8, 'playOnAwake': False, 'loop': False}},
       {'Animator': {'runtimeAnimatorController': 'player'}},
       {'IKControl': {'animator': 'Player', 'ikActive': True, 'rightHandObj': 'Player/BulletSpawnPos',
                      'lookObj': 'Player/LookTarget'}},
@@ -77,7 +88,9 @@ prefab('Player', '''# The player: a capsule moved by the character mover from th
       obj('Gun', [mr('Cube', 'DarkMetal')], position=[0.35, 0.2, 0.55], scale=[0.12, 0.14, 0.7]),
       obj('BulletSpawnPos', position=[0.35, 0.2, 1.0]),
       obj('LookTarget', position=[0, 0.6, 6]),
-      obj('PlayerCamera', tag='MainCamera', position=[0, 3.2, -6.5], comps=[
+      # Low behind the shoulders, so the route ahead (and the goal beacon at its end) shows below
+      # the HUD's title rather than under it.
+      obj('PlayerCamera', tag='MainCamera', position=[0, 2.4, -6.5], comps=[
           {'Camera': {'fieldOfView': 60, 'nearClipPlane': 0.1, 'farClipPlane': 400, 'depth': 0}},
           'AudioListener',
           {'MouseLook': {'target': 'Player', 'rotateSpeed': 3}},
@@ -96,7 +109,8 @@ prefab('Goal', '''# A level's exit: a glowing beacon; the player entering the 4 
   obj('Goal', [{'BoxCollider': {'isTrigger': True, 'center': Flow([0, 2, 0]), 'size': Flow([4, 4, 4])}},
                {'LevelComplete': {'tag': 'Player'}}], children=[
       obj('Pad', [mr('Cylinder', 'GoalBeacon')], position=[0, 0.05, 0], scale=[3.5, 0.05, 3.5]),
-      obj('Pillar', [mr('Cylinder', 'GoalBeacon')], position=[0, 3, 0], scale=[0.35, 3, 0.35]),
+      # Tall and thick enough to be seen from the far end of a level, just under the horizon.
+      obj('Pillar', [mr('Cylinder', 'GoalBeacon')], position=[0, 4, 0], scale=[0.6, 4, 0.6]),
       obj('Glow', [{'Light': {'type': 'Point', 'color': Flow([0.3, 1, 0.5, 1]), 'intensity': 2.5, 'range': 14}}],
           position=[0, 2.5, 0]),
   ]))
@@ -190,7 +204,7 @@ C = [0.5, 0.5]
 G = 'GameplayCanvas'
 prefab('GameplayHUD', '''# The in-level canvas: health bar, blood overlay, pause and hint buttons, the level title, the
 # two story dialog boxes and the pause panel. Scenes wire the hint button and the title text.''',
-  obj(G, [CANVAS(1), {'GamePlayCanvas': {'pausePanel': G + '/PausePanel'}}], children=[
+  obj(G, [CANVAS(1), {'GamePlayCanvas': {'pausePanel': G + '/PausePanel'}}, 'switchscene'], children=[
       panel('Blood', STRETCH, [0, 0], [0, 0], [0.75, 0, 0, 0.45], comps=[]),
       panel('HealthFrame', ([0, 1], [0, 1]), [180, -40], [304, 34], [0, 0, 0, 0.6]),
       obj('HealthBar', [rect([0, 1], [0, 1], [180, -40], [296, 26]),
@@ -210,9 +224,11 @@ prefab('GameplayHUD', '''# The in-level canvas: health bar, blood overlay, pause
       button('DialogNext', 'CONTINUE', [0.5, 0], [0, 60], [hook(G + '/DialogNext', 'SetActive', arg=False)], active=False),
       panel('PausePanel', STRETCH, [0, 0], [0, 0], [0, 0, 0, 0.7], active=False, children=[
           label('Title', 'PAUSED', C, [0, 180], [600, 80], fs=56),
+          # Replaying goes through the loading screen, which loads the stored level: the one
+          # being played, since only completing a level moves it on.
           button('ResumeBtn', 'RESUME', C, [0, 60], [hook(G, 'OnResumeScrn', 'GamePlayCanvas')]),
-          button('RestartBtn', 'RESTART', C, [0, -20], [hook(G, 'OnRestart', 'GamePlayCanvas')]),
-          button('MainMenuBtn', 'MAIN MENU', C, [0, -100], [hook(G, 'OnMainMenu', 'GamePlayCanvas')]),
+          button('ReplayBtn', 'REPLAY LEVEL', C, [-140, -30], [hook(G, 'selectScn', 'switchscene', 'LoadingScreen')]),
+          button('MainMenuBtn', 'MAIN MENU', C, [140, -30], [hook(G, 'OnMainMenu', 'GamePlayCanvas')]),
       ]),
   ]))
 # The blood overlay starts hidden; hits show it.
@@ -242,34 +258,18 @@ prefab('LevelCompleteScreen', '''# The level-complete screen, shown by the game 
           button('MenuBtn', 'MAIN MENU', C, [140, -170], [hook(S, 'OnMainMenu', 'LevelCompleteCanvas')]),
       ])]))
 F = 'GameOver/FailScreen'
-prefab('LevelFailScreen', '# The game-over screen: restart, the level list or the main menu.',
+prefab('LevelFailScreen', '''# The game-over screen: replay the same level (through the loading screen, which loads the
+# stored level: failing does not move it on), the main menu or the level list.''',
   obj('GameOver', [CANVAS(10)], children=[
       panel('FailScreen', STRETCH, [0, 0], [0, 0], [0.15, 0.02, 0.02, 0.85], comps=['LevelFailCanvas'], children=[
           label('Title', 'GAME OVER', C, [0, 180], [800, 90], fs=64, color=(1, 0.35, 0.3, 1)),
           label('Tip', 'Keep to cover and keep clear of the crawlers.', C, [0, 100], [900, 40], fs=24),
-          button('RestartBtn', 'RESTART', C, [0, 0], [hook(F, 'OnRestart', 'LevelFailCanvas')]),
-          button('LevelsBtn', 'LEVELS', C, [0, -80], [hook(F, 'LoadNextScn', 'LevelFailCanvas', 'LevelSelection')]),
-          button('MenuBtn', 'MAIN MENU', C, [0, -160], [hook(F, 'OnMainMenu', 'LevelFailCanvas')]),
+          button('ReplayBtn', 'REPLAY LEVEL', C, [-140, 0], [hook(F, 'LoadNextScn', 'LevelFailCanvas', 'LoadingScreen')]),
+          button('MenuBtn', 'MAIN MENU', C, [140, 0], [hook(F, 'OnMainMenu', 'LevelFailCanvas')]),
+          button('LevelsBtn', 'LEVEL LIST', C, [0, -80], [hook(F, 'LoadNextScn', 'LevelFailCanvas', 'LevelSelection')]),
       ])]))
-H = 'HintScreen'
-prefab('HintScreenPanel', '''# The hint screen: a hint for the running level costs 100 cash; a rewarded ad pays 10. Scenes add
-# one hint object per level (authored inactive) and list them in `hints`.''',
-  obj(H, [CANVAS(8), {'HintScreen': {'outOfCash': H + '/Panel/OutOfCash', 'currency': ref(H + '/Panel/Cash', 'Text')}}],
-      children=[
-      panel('Panel', ([0.5, 0.5], [0.5, 0.5]), [0, 60], [760, 300], [0.05, 0.05, 0.08, 0.92], children=[
-          label('Title', 'NEED A HINT?', C, [0, 110], [700, 60], fs=40),
-          label('Price', 'A hint costs 100 cash', C, [0, 60], [700, 40], fs=24),
-          label('CashLabel', 'Your cash:', C, [-60, 15], [300, 40], fs=24, align='MiddleRight'),
-          label('Cash', '0', C, [150, 15], [200, 40], fs=24, align='MiddleLeft', color=(1, 0.85, 0.2, 1)),
-          button('BuyBtn', 'BUY HINT', C, [-200, -70], [hook(H, 'WantHint', 'HintScreen')], size=(220, 64)),
-          button('VideoBtn', '+10 CASH (AD)', C, [40, -70], [hook(H, 'WatchRewardedVideo10Cash', 'HintScreen')],
-                 size=(240, 64), color=[0.85, 0.6, 0.1, 0.95]),
-          button('CloseBtn', 'CLOSE', C, [280, -70], [hook(H, 'SetActive', arg=False)], size=(160, 64),
-                 color=[0.4, 0.4, 0.45, 0.95]),
-          panel('OutOfCash', ([0.5, 0.5], [0.5, 0.5]), [0, -140], [520, 50], [0.6, 0.1, 0.1, 0.95], active=False,
-                comps=[{'SetFalseMe': {'time': 2}}],
-                children=[label('Text', 'Not enough cash', C, [0, 0], [500, 50], fs=26)]),
-      ])]))
+# The hint screen (HintScreenPanel) is written by hand now, like the menu prefabs: it is not
+# generated here.
 print('prefabs ok')
 
 # ---- Character looks (the character bank's templates) ----

@@ -73,23 +73,26 @@ SPACING = 150
 
 def V(*a): return Flow([round(x, 2) for x in a])
 
-def area(i, n, wet):
+def area(i, n, wet, night=False):
     ox = i * SPACING
+    # The night levels' walls glow faintly (ConcreteNight) so they stand out in the dark.
+    wov = [{'components': [{'MeshRenderer': {'materials': Flow(['ConcreteNight'])}}]}] if night else None
+    def wall(name, **kw): return inst('Wall', name, overrides=wov, **kw)
     rnd = random.Random(100 + n)
     # The area reaches 12 units behind the spawn (z = -40), so the camera that follows the player
     # from 6.5 units back starts inside the walls, not above the south wall.
     kids = [inst('Ground', 'Ground', position=[ox, -0.5, -3.5], scale=[50, 1, 97],
                  overrides=[{'components': [{'MeshRenderer': {'materials': Flow(['GroundWet' if wet else 'Ground'])}}]}] if wet else None),
-            inst('Wall', 'WallWest', position=[ox - 25, 1.5, -3.5], scale=[1, 3, 97]),
-            inst('Wall', 'WallEast', position=[ox + 25, 1.5, -3.5], scale=[1, 3, 97]),
-            inst('Wall', 'WallSouth', position=[ox, 1.5, -52], scale=[50, 3, 1]),
-            inst('Wall', 'WallNorth', position=[ox, 1.5, 45], scale=[50, 3, 1])]
+            wall('WallWest', position=[ox - 25, 1.5, -3.5], scale=[1, 3, 97]),
+            wall('WallEast', position=[ox + 25, 1.5, -3.5], scale=[1, 3, 97]),
+            wall('WallSouth', position=[ox, 1.5, -52], scale=[50, 3, 1]),
+            wall('WallNorth', position=[ox, 1.5, 45], scale=[50, 3, 1])]
     rows = 2 + min(n // 3, 3)
     zs = [-25 + 50 * k / (rows - 1) for k in range(rows)]
     for k, z in enumerate(zs):
         side = -1 if (k + n) % 2 == 0 else 1
         length = 28 + min(n, 8)
-        kids.append(inst('Wall', 'Barrier%d' % k, position=[ox + side * (25 - length / 2), 1.5, round(z, 2)], scale=[length, 3, 1]))
+        kids.append(wall('Barrier%d' % k, position=[ox + side * (25 - length / 2), 1.5, round(z, 2)], scale=[length, 3, 1]))
     ncrates = 3 + n // 2
     for k in range(ncrates):
         while True:
@@ -98,7 +101,7 @@ def area(i, n, wet):
         kids.append(inst('Crate', 'Crate%d' % k, position=[round(ox + x, 2), 0.8, round(z, 2)], rotation=[0, rnd.choice([0, 15, 30, 45]), 0]))
     return obj('Area%d' % i, children=kids), zs
 
-def enemy(path, name, n, k, pos, standing, rot=0):
+def enemy(path, name, n, k, pos, standing, rot=0, night=False):
     d = {'player': 'P1', 'walkSpeed': round(1.5 + 0.1 * n, 2), 'runSpeed': round(3.0 + 0.15 * n, 2),
          'maxPatrolWaitTime': 4, 'sightDistance': round(10 + 0.7 * n, 1), 'viewAngle': 80 + 4 * n,
          'hearingRadius': round(8 + 0.6 * n, 1), 'canHear': True,
@@ -117,7 +120,7 @@ def enemy(path, name, n, k, pos, standing, rot=0):
         {'object': 'waypoint0', 'components': [{'Transform': {'localPosition': V(span, 0, 0)}}]},
         {'object': 'waypoint1', 'components': [{'Transform': {'localPosition': V(-span, 0, 0)}}]},
         {'object': 'Body', 'components': body},
-        {'object': 'Body/Model', 'components': [{'MeshRenderer': {'materials': Flow(['EnemyUniform'])}}]}])
+        {'object': 'Body/Model', 'components': [{'MeshRenderer': {'materials': Flow(['EnemyUniformNight' if night else 'EnemyUniform'])}}]}])
 
 def level(scene, i, n, zs, extra_lamps):
     ox = i * SPACING
@@ -137,7 +140,7 @@ def level(scene, i, n, zs, extra_lamps):
         else:
             z = gaps[k % len(gaps)]
             pos, rot = [round(ox + (8 if k >= len(gaps) else 0) * (1 if k % 2 else -1), 2), 0, round(z, 2)], 0
-        kids.append(enemy(L, 'Enemy%d' % k, n, k, pos, standing, rot))
+        kids.append(enemy(L, 'Enemy%d' % k, n, k, pos, standing, rot, night=(scene == 'Gameplay_4')))
     # Crawlers on short patrol loops; touching the player hurts.
     for k in range(CRAWLERS[n]):
         z = gaps[(k + 1) % len(gaps)] + (2 if k % 2 else -2)
@@ -176,8 +179,9 @@ def special(scene, i, n, L, ox, zs):
         out.append(obj('CrashCutScene', [{'SetFalseMe': {'time': 4}},
                                           {'EventScript': {'OnDisableEvent': [hook('Mission', 'OnLevel_1_GamePlay', 'MissionManager')]}}],
                        children=[
+            # Framed on the falling helicopter: 16 units off, looking up at it a little.
             obj('CutCamera', [{'Camera': {'fieldOfView': 50, 'depth': 5, 'farClipPlane': 300}}],
-                position=[ox - 14, 6, -30], rotation=[12, 60, 0]),
+                position=[ox - 16, 5, -34], rotation=[-11, 50, 0]),
             inst('Helicopter', 'FallingHeli', position=[ox - 4, 9, -24], rotation=[20, 0, 25],
                  comps=[{'ObjectRotator': {'rotationPerSecond': Flow([0, 140, 10])}}]),
             obj('CrashSound', [{'AudioSource': {'clip': 'crash', 'playOnAwake': True, 'volume': 1}}]),
@@ -261,7 +265,9 @@ def special(scene, i, n, L, ox, zs):
 MOOD = {1: dict(ambient=[0.55, 0.58, 0.62, 1], fog=False, fogc=[0.7, 0.75, 0.8, 1], dens=0.004, sun=1.1, sky='SkyDay'),
         2: dict(ambient=[0.4, 0.43, 0.47, 1], fog=True, fogc=[0.5, 0.55, 0.6, 1], dens=0.015, sun=0.6, sky='SkyDay'),
         3: dict(ambient=[0.18, 0.18, 0.24, 1], fog=True, fogc=[0.05, 0.06, 0.1, 1], dens=0.02, sun=0.25, sky='SkyNight'),
-        4: dict(ambient=[0.32, 0.32, 0.32, 1], fog=True, fogc=[0.06, 0.07, 0.1, 1], dens=0.03, sun=0.1, sky='SkyNight')}
+        # Wet night: a bright blue moon, a pale ambient and thin fog, so the player, the guards, the
+        # walls and the goal read against the dark wet ground.
+        4: dict(ambient=[0.44, 0.46, 0.54, 1], fog=True, fogc=[0.1, 0.12, 0.17, 1], dens=0.012, sun=0.55, sky='SkyNight')}
 
 def scene(name, first, count, mood, moodname, title):
     m = MOOD[mood]
@@ -298,8 +304,12 @@ def scene(name, first, count, mood, moodname, title):
     # P1/CharacterSlot. P2 (brought in by "SwitchPlayer") keeps a fixed look of its own.
     for pname, look in (('P1', None), ('P2', 'CharacterScout')):
         ov = [{'components': [{'PlayerControls': {'BloodSplash': ref('GameplayCanvas/Blood', 'Image')}}]}]
-        objs.append(inst('Player', pname, active=False, position=[0, 1, -40], overrides=ov,
-                         children=[inst(look, look)] if look else None))
+        kids = [inst(look, look)] if look else []
+        if mood == 4:
+            # A lamp over the player's shoulders: the player stays in sight on the dark road.
+            kids.append(obj('Lamp', [{'Light': {'type': 'Point', 'color': Flow([1, 0.9, 0.75, 1]), 'intensity': 1.6, 'range': 9}}],
+                            position=[0, 1.8, -0.6]))
+        objs.append(inst('Player', pname, active=False, position=[0, 1, -40], overrides=ov, children=kids or None))
     mission = {'spawnLocation': 'P1/CharacterSlot'}
     if name == 'Gameplay_1':
         # The first level's crash: the cut scene, then the wreck and the first-aid box.
@@ -324,7 +334,7 @@ def scene(name, first, count, mood, moodname, title):
     areas, levels, spawns = [], [], []
     for i in range(count):
         n = first + i
-        a, zs = area(i, n, wet)
+        a, zs = area(i, n, wet, night=(mood == 4))
         areas.append(a)
         spawns.append(obj('Spawn%d' % i, position=[i * SPACING, 1, -40], rotation=[0, 0, 0]))
         levels.append(level(name, i, n, zs, lamps_per_level))

@@ -52,6 +52,12 @@ int main(int argc, char** argv) {
                     "Without vsync, run 60 warm-up frames, then time --frames frames (default 600) and print the frame rate");
   playCmd->add_option("--quality", play.quality, "Graphics quality level to start at: 0 Low, 1 Medium, 2 High (the default)")
       ->check(CLI::Range(0, 2));
+  playCmd->add_flag("--gles", play.gles, "Render on an OpenGL ES 3.0 context (the phones' API) instead of OpenGL 3.3");
+  playCmd->add_flag("--touch", play.touch, "Show the on-screen touch controls from the start");
+  playCmd->add_option("--dpi", play.dpi, "Size the touch controls for a display of this many dots per inch (default: as reported)")
+      ->check(CLI::Range(50.0f, 1200.0f));
+  playCmd->add_option("--safe-area", play.safeArea,
+                      "Insets L,T,R,B in pixels (a notch, rounded corners) that the user interface keeps clear of");
 
   std::string simScene;
   strandfall::RunLength simLength;
@@ -100,6 +106,15 @@ int main(int argc, char** argv) {
     }
     o.scene = r.scene;
     o.fullscreen = r.fullscreen;
+    o.gles = r.gles;
+    o.touch = r.touch;
+    o.dpi = r.dpi;
+    o.safeAreaGiven = !r.safeArea.empty();
+    if (o.safeAreaGiven && !desktop::ParseInsets(r.safeArea, o.safeArea)) {
+      std::fprintf(stderr, "strandfall play: --safe-area '%s' is not L,T,R,B in pixels (e.g. 88,0,88,0)\n",
+                   r.safeArea.c_str());
+      return 1;
+    }
     o.screenshot = r.screenshot;
     o.frames = r.length.frames;
     o.seconds = r.length.seconds;

@@ -73,17 +73,10 @@ int RunScenarios(const CommonOptions& common, const std::vector<std::string>& fi
   std::vector<ScenarioResult> results;
   ScenarioRunner runner(common, verbose && !json);
   for (const std::string& file : files) {
-    results.push_back(runner.Run(file));
-    const ScenarioResult& r = results.back();
-    if (json) continue;
-    if (r.passed) {
-      std::printf("PASS %s (%d steps)\n", r.file.c_str(), r.stepsRun);
-    } else {
-      std::printf("FAIL %s\n  %s\n", r.file.c_str(), r.message.c_str());
-      if (!r.expected.empty() || !r.found.empty())
-        std::printf("  expected: %s\n  found:    %s\n", r.expected.c_str(), r.found.c_str());
-      for (const std::string& line : r.errorLog) std::printf("  log: %s\n", line.c_str());
-    }
+    std::vector<ScenarioResult> runs = runner.Run(file);
+    if (!json) std::fputs(ResultsAsText(runs).c_str(), stdout);
+    std::fflush(stdout);
+    results.insert(results.end(), runs.begin(), runs.end());
   }
   bool all = true;
   for (auto& r : results) all = all && r.passed;

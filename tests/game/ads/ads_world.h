@@ -35,7 +35,7 @@ struct AdsWorld {
   void Outcome(Network n, AdKind k, ViewerOutcome o) { net.setting(n, k).outcomes = {{o, 1.0}}; }
   void Thread(AdKind k, ReportThread t) { net.setting(Network::Mobile, k).thread = t; }
 
-  AdsManager& Start(bool testMode = false) {
+  AdsManager& Start(bool testMode = false, double settleSeconds = 0.5) {
     host::GameObject& go = world.Create("AdsManager");
     ads = go.AddComponent<AdsManager>();
     ads->AdmobSmartBannerIDAndroid = "unit/smart";
@@ -48,7 +48,7 @@ struct AdsWorld {
     ads->bundleIdentifierAndroid = "com.strandfall.game";
     ads->moreGamesPlay = "https://example.com/more";
     ads->TestMode = testMode;
-    world.AdvanceReal(0.5);  // both networks initialised, first ads loaded (or not filled)
+    world.AdvanceReal(settleSeconds);  // by default both networks initialised, first ads loaded (or not filled)
     return *ads;
   }
   // The network kind on screen now, or none.

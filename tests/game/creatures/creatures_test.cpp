@@ -6,6 +6,7 @@
 #include "game/creatures/dino_patrol.h"
 #include "game/creatures/enemyfollow.h"
 #include "game/creatures/follow_target_ai.h"
+#include "game/flow/game_manager.h"
 #include "host/anim/animator.h"
 #include "host/anim/animator_controller.h"
 #include "host/nav/nav_mesh_agent.h"
@@ -198,6 +199,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnemyFollowRules,
                                            FollowCase{"BeyondFiftyWaits", 50.1f, false, -1, false},
                                            FollowCase{"ActiveWaits", 20, true, -1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Once the level is complete the creatures leave the player alone: the patroller keeps to its
+// route (or idles) instead of chasing or attacking, and the chaser stops and idles.
+TEST(CreaturesAfterTheGoal, NeitherChaseNorAttackTheWinner) {
+  Level l;
+  auto& managerObject = l.world.Create("GameManager");
+  managerObject.SetActive(false);  // only its completion matters here
+  GameManager* gm = managerObject.AddComponent<GameManager>();
+  GameManager::Instance = gm;
+  gm->levelCompleted = true;
+  host::GameObject* dinoObject = nullptr;
+  auto& dino = l.Creature<DinoPatrol>({0, 0, 0}, {"DinoState"}, &dinoObject);
+  dino.AnimationState = "DinoState";
+  dino.attackDistance = 5;
+  dino.attackRadius = 20;
+  dino.attackMode = true;
+  dino.attackAfter = 100;
+  dino.player = l.player;
+  l.PlayerAt(*dinoObject, 3);  // in attack range
+  l.world.Step();
+  EXPECT_EQ(Param(dino, "DinoState"), 0);  // no points: idle, not attacking
+  EXPECT_FALSE(dinoObject->GetComponent<host::NavMeshAgent>()->pathPending());
+  host::GameObject* chaserObject = nullptr;
+  auto& chaser = l.Creature<enemyfollow>({30, 0, 0}, {"RexAnim", "dimeint"}, &chaserObject);
+  chaser.isActive = false;
+  l.world.AdvanceGame(2.2);
+  ASSERT_TRUE(chaser.startBool);
+  l.PlayerAt(*chaserObject, 20);  // would be followed
+  l.world.Step();
+  EXPECT_EQ(Param(chaser, "RexAnim"), 0);
+  EXPECT_EQ(Param(chaser, "dimeint"), 0);
+  EXPECT_FALSE(chaserObject->GetComponent<host::NavMeshAgent>()->pathPending());
+}
 
 TEST(BrachAnim, SetsItsParametersAndFiresItsHookOnTheFirstFrame) {
   Level l;

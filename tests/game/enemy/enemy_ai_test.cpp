@@ -362,3 +362,46 @@ TEST(EnemyController, InvestigatesWhereItHearsThePlayer) {
   EXPECT_LT(host::Vector3::Distance(agent->destination(), player.transform().position()), 1.0f);
   EXPECT_EQ(e.ai->positionToInvestigate, player.transform().position());
 }
+
+// Death is final for the sensor and the animation: the blind spell that was running when the
+// enemy died ends without switching the sensor on, and no living state is written after death.
+TEST(EnemyController, ADeadEnemyStaysBlindAndShowsNoLivingState) {
+  EnemyScene s;
+  s.Bake();
+  s.Player({0, 0.5f, -8});
+  Enemy e = s.MakeEnemy({0, 0, 0}, 0, {{6, 0, 0}, {-6, 0, 0}});
+  s.Step();
+  Hollin::Vexar::Enemy::PlayerHealthManager::Die();  // blind for 10 s from the next frame
+  s.Step();
+  ASSERT_TRUE(e.ai->enemyRetreating);
+  for (int i = 0; i < 4; ++i) e.ai->enemyTakeDamage();
+  s.Step();
+  ASSERT_TRUE(e.ai->hasKilledEnemy);
+  EXPECT_TRUE(e.animator->GetBool("isDead"));
+  s.AdvanceGame(11.0);  // the blind spell and any waypoint pause are over
+  EXPECT_FALSE(e.ai->enemyRetreating);
+  EXPECT_FALSE(e.sight()->activeSelf());
+  EXPECT_TRUE(e.animator->GetBool("isDead"));
+  EXPECT_FALSE(e.animator->GetBool("isWalking"));
+  EXPECT_FALSE(e.animator->GetBool("isIdle"));
+}
+
+// Giving up on the player drops the sensor's sightings: with the player gone from view the
+// enemy stays retreated instead of re-engaging from the half-second-old list.
+TEST(EnemyController, ARetreatForgetsTheSightings) {
+  EnemyScene s;
+  s.Bake();
+  s.Player({0, 0.5f, 6});
+  Enemy e = s.MakeEnemy({0, 0, 0});
+  s.Step(3);
+  ASSERT_TRUE(e.ai->playerDetected);
+  ASSERT_FALSE(e.radar()->seenObjects.empty());
+  s.player().transform().SetPosition({0, 0.5f, -20});  // behind it, out of its cone
+  e.ai->setResetPatrolBool();
+  s.Step();
+  EXPECT_TRUE(e.radar()->seenObjects.empty());
+  for (int i = 0; i < 20; ++i) {
+    s.Step();
+    EXPECT_FALSE(e.ai->playerDetected) << "frame " << i;
+  }
+}

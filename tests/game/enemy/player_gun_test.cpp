@@ -8,6 +8,8 @@
 #include "game/enemy/player_health_manager.h"
 #include "game/player/player_controls.h"
 #include "game/player/player_shot_receiver.h"
+#include "host/audio/audio_clip.h"
+#include "host/audio/audio_source.h"
 #include "host/input/input_system.h"
 #include "host/physics/rigidbody.h"
 #include "host/physics/sphere_collider.h"
@@ -67,6 +69,27 @@ TEST(PlayerGun, HoldingTheKeyForTenFramesFiresTenBulletsAtOneHundredUnitsPerSeco
     EXPECT_NEAR(body->velocity().magnitude(), 100.0f, 0.1f);
     EXPECT_GT(host::Vector3::Dot(body->velocity().normalized(), g.shooter->transform().forward()), 0.999f);
   }
+}
+
+// The gun's own sound plays while it fires (again each time its clip ends) and not otherwise.
+TEST(PlayerGun, ItsSoundPlaysWhileItFires) {
+  Gun g;
+  auto clip = host::AudioClip::CreateSilent("gunfire", 0.25);
+  auto* audio = g.shooter->AddComponent<host::AudioSource>();
+  audio->playOnAwake = false;
+  audio->clip = clip.get();
+  g.attack->gunAudio = audio;
+  g.s.Step(2);
+  EXPECT_FALSE(audio->isPlaying());
+  auto& input = host::InputSystem::Get().scripted();
+  input.Press(host::KeyCode::LeftControl);
+  g.s.Step(2);
+  EXPECT_TRUE(audio->isPlaying());
+  g.s.Step(30);  // half a second: the quarter-second clip has started again
+  EXPECT_TRUE(audio->isPlaying());
+  input.Release(host::KeyCode::LeftControl);
+  g.s.Step(30);
+  EXPECT_FALSE(audio->isPlaying());
 }
 
 TEST(PlayerGun, BulletsLiveExactlyThreeSeconds) {

@@ -229,7 +229,10 @@ TEST_P(GameManagerCompletes, StoresTheNextLevelBelowTheLast) {
 INSTANTIATE_TEST_SUITE_P(Cases, GameManagerCompletes,
                          ::testing::Values(CompleteCase{"First", 0, 0, 1}, CompleteCase{"Thirteen", 13, 13, 14},
                                            CompleteCase{"LastStoresNothing", 14, 14, 14},
-                                           CompleteCase{"ReplayOfAnEarlierLevel", 9, 3, 4}),
+                                           CompleteCase{"ReplayOfAnEarlierLevel", 9, 3, 4},
+                                           // A hand-edited store: never written past the last level.
+                                           CompleteCase{"LevelReadAsTheLast", 13, 14, 14},
+                                           CompleteCase{"LevelReadPastTheLast", 2, 30, 14}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(GameManager, CompletingTwiceStoresTheSameValueAndAsksForTwoInterstitials) {
@@ -242,6 +245,36 @@ TEST(GameManager, CompletingTwiceStoresTheSameValueAndAsksForTwoInterstitials) {
   s.gm->OnLevelComplete();
   s.world.AdvanceReal(1.0);
   EXPECT_EQ(host::PlayerPrefs::GetInt("LevelUnlocked"), 6);
+  EXPECT_EQ(s.Interstitials(), 2u);
+}
+
+// A completed level cannot be lost afterwards: no hit counts, no game over starts (also not
+// one already waiting out its delay), and the complete panel stays the only one shown.
+TEST(GameManager, ACompletedLevelIsNeverFailed) {
+  FlowScene s;
+  s.AddManager();
+  s.AddControls();
+  s.world.Step();
+  s.controls->currentHealth = 0.5f;
+  s.controls->healthDamageRate = 10.0f;
+  s.gm->OnLevelFail();  // a death a moment before the goal: its panel is still 1 s away
+  s.gm->OnLevelComplete();
+  EXPECT_TRUE(s.gm->levelCompleted);
+  EXPECT_TRUE(GameManager::LevelCompleted());
+  s.controls->HealthDamage();
+  EXPECT_EQ(s.controls->currentHealth, 0.5f);
+  s.gm->SetPlayerHealth(0.0f);  // the scene's own setter still works...
+  s.controls->HealthDamage();   // ...but even at zero a hit fails nothing
+  EXPECT_FALSE(s.controls->levelFailRequested());
+  s.gm->OnLevelFail();
+  s.gm->StartCoroutine(s.gm->OnGameOver(1.0f));
+  s.world.AdvanceReal(4.0);
+  EXPECT_FALSE(s.over.activeSelf());
+  EXPECT_TRUE(s.complete.activeSelf());
+  EXPECT_EQ(s.Interstitials(), 1u);  // the completion's only
+  // A second goal still completes as written.
+  s.gm->OnLevelComplete();
+  s.world.AdvanceReal(1.0);
   EXPECT_EQ(s.Interstitials(), 2u);
 }
 

@@ -1,6 +1,9 @@
 // Dialogs play on real time through a paused game; the typewriter types on game time.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/story/story_mode.h"
 #include "game/story/ui_text_type_writer.h"
 #include "game/register_types.h"
@@ -119,6 +122,42 @@ TEST(UITextTypeWriter, TypesTheTextOnceOnGameTime) {
   world.AdvanceGame(1);
   EXPECT_EQ(label->text, "Hey");
 }
+
+// Each step adds one whole UTF-8 character; a byte that starts no valid sequence types alone.
+struct TypedCase {
+  const char* name;
+  const char* text;
+  std::vector<std::string> steps;  // the label after each typing step
+};
+
+class UITextTypeWriterSteps : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(UITextTypeWriterSteps, TypesWholeCharacters) {
+  const TypedCase& c = GetParam();
+  host::testing::World world;
+  RegisterGameTypes();
+  auto& go = world.Create("Label");
+  go.SetActive(false);
+  auto* label = go.AddComponent<host::Text>();
+  label->text = c.text;
+  go.AddComponent<UITextTypeWriter>();
+  go.SetActive(true);
+  world.AdvanceGame(2.01);
+  for (const std::string& expected : c.steps) {
+    EXPECT_EQ(label->text, expected);
+    world.AdvanceGame(0.125);
+  }
+  EXPECT_EQ(label->text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UITextTypeWriterSteps,
+    ::testing::Values(
+        TypedCase{"Accents", "Zo\u00eb!", {"Z", "Zo", "Zo\u00eb", "Zo\u00eb!"}},
+        TypedCase{"ThreeAndFourBytes", "\u65e5\U0001F642x", {"\u65e5", "\u65e5\U0001F642", "\u65e5\U0001F642x"}},
+        // A lone continuation byte, a lead byte cut short and an invalid lead each type as one byte.
+        TypedCase{"BrokenBytes", "a\x80\xC3" "b\xFF", {"a", "a\x80", "a\x80\xC3", "a\x80\xC3" "b", "a\x80\xC3" "b\xFF"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UITextTypeWriter, EmptyLabelStaysEmpty) {
   host::testing::World world;

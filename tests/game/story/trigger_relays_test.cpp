@@ -146,6 +146,54 @@ TEST(ProgressTracker, ZeroTotalShowsZeroAndNeverCompletes) {
   EXPECT_EQ(w.world.log().Count("total must be above 0"), 1u);
 }
 
+// A tracker missing its bar, its label or both still counts and completes, with one error line
+// per missing reference however many frames run.
+struct MissingDisplayCase {
+  const char* name;
+  bool bar;
+  bool label;
+};
+
+class ProgressTrackerMissingDisplay : public ::testing::TestWithParam<MissingDisplayCase> {};
+
+TEST_P(ProgressTrackerMissingDisplay, StillCountsAndFiresOnce) {
+  const MissingDisplayCase& c = GetParam();
+  TriggerWorld w;
+  auto& ui = w.world.Create("Progress");
+  auto* tracker = ui.AddComponent<ProgressTracker>();
+  tracker->total = 2;
+  host::Image* bar = c.bar ? ui.AddComponent<host::Image>() : nullptr;
+  host::Text* label = c.label ? ui.AddComponent<host::Text>() : nullptr;
+  tracker->filler = bar;
+  tracker->percentageTxt = label;
+  w.Wire(tracker->OnProgressCompleteEvent);
+  host::PlayerPrefs::SetInt("TriggerCounter", 1);
+  w.world.Step(5);
+  EXPECT_FLOAT_EQ(tracker->percentage, 0.5f);
+  EXPECT_EQ(w.probe.calls, 0);
+  host::PlayerPrefs::SetInt("TriggerCounter", 2);
+  w.world.Step(5);
+  EXPECT_FLOAT_EQ(tracker->obtain, 2.0f);
+  EXPECT_EQ(w.probe.calls, 1);
+  if (bar) {
+    EXPECT_FLOAT_EQ(bar->fillAmount, 1.0f);
+  }
+  if (label) {
+    EXPECT_EQ(label->text, "100");
+  }
+  EXPECT_EQ(w.world.log().Count("'filler' is not set"), c.bar ? 0u : 1u);
+  EXPECT_EQ(w.world.log().Count("'percentageTxt' is not set"), c.label ? 0u : 1u);
+  size_t errors = 0;
+  for (const auto& line : w.world.log().Lines()) errors += line.level == host::LogLevel::Error;
+  EXPECT_EQ(errors, (c.bar ? 0u : 1u) + (c.label ? 0u : 1u));  // no per-frame missing-reference lines
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressTrackerMissingDisplay,
+                         ::testing::Values(MissingDisplayCase{"NoBar", false, true},
+                                           MissingDisplayCase{"NoLabel", true, false},
+                                           MissingDisplayCase{"Neither", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(EventScript, FiresItsHooksEveryTimeItIsEnabledOrDisabled) {
   TriggerWorld w;
   auto& go = w.world.Create("Scripted");

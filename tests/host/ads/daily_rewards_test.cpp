@@ -245,8 +245,14 @@ TEST(TimedRewardsPanel, ShowsTheCountdownAndDrivesTheButtons) {
   w.world.Step(1);
   EXPECT_EQ(panel.countdown, "00:58:59");
   EXPECT_FALSE(panel.PressDouble()) << "the game enables the double button";
-  panel.doubleButtonInteractable = true;
+  panel.OfferDouble(0);
+  EXPECT_FALSE(panel.PressDouble()) << "an offer of nothing leaves the button off";
+  panel.OfferDouble(10);
+  EXPECT_TRUE(panel.doubleButtonInteractable());
   EXPECT_TRUE(panel.PressDouble());
+  EXPECT_EQ(panel.TakeDouble(), 10);
+  EXPECT_FALSE(panel.doubleButtonInteractable());
+  EXPECT_EQ(panel.TakeDouble(), 0);
   EXPECT_TRUE(panel.PressSkip());
   EXPECT_EQ(doubles, 1);
   EXPECT_EQ(skips, 1);

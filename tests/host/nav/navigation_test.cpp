@@ -93,6 +93,46 @@ TEST_F(NavTest, PathPendingAndRemainingDistanceFollowTheRequest) {
   EXPECT_EQ(a.remainingDistance(), 0.0f);
 }
 
+// A new destination for an agent that walks a path: until the new path is ready the agent keeps
+// the old one, reports it as pending and reports the old path's remaining distance, also when the
+// destination is set again every frame and requests wait for their turn.
+TEST_F(NavTest, NewDestinationKeepsTheOldPathUntilTheNewOneIsReady) {
+  nav().Bake(world.scene());
+  nav().maxPathRequestsPerFrame = 1;
+  NavMeshAgent& a = Agent("Chaser", {-4, 0, -8});
+  NavMeshAgent& other = Agent("Other", {-8, 0, -8});
+  world.Step();
+  a.SetDestination({-4, 0, 8});
+  world.Step();
+  ASSERT_TRUE(a.hasPath());
+  const float old = a.remainingDistance();
+  ASSERT_NEAR(old, 16.0f, 0.3f);
+  // Behind the wall: the new path runs round its end, well over 20 units.
+  other.SetDestination({-8, 0, 8});  // takes this frame's only request
+  a.SetDestination({4, 0, -8});
+  EXPECT_TRUE(a.pathPending());
+  EXPECT_EQ(a.remainingDistance(), old);
+  world.Step();  // the other agent's request was served first
+  EXPECT_TRUE(a.pathPending());
+  EXPECT_GT(a.remainingDistance(), 0.0f);
+  EXPECT_LE(a.remainingDistance(), old);
+  // Set every frame, as a chaser does: the distance never drops to 0 and the long path shows.
+  float longest = 0;
+  for (int i = 0; i < 20; ++i) {
+    a.SetDestination({4, 0, -8});
+    EXPECT_GT(a.remainingDistance(), 1.0f) << "frame " << i;
+    world.Step();
+    longest = std::max(longest, a.remainingDistance());
+  }
+  EXPECT_GT(longest, 20.0f);
+  // Without a path before the request there is nothing to report.
+  NavMeshAgent& fresh = Agent("Fresh", {-6, 0, 0});
+  world.Step();
+  fresh.SetDestination({-6, 0, 8});
+  EXPECT_TRUE(fresh.pathPending());
+  EXPECT_EQ(fresh.remainingDistance(), 0.0f);
+}
+
 struct StopCase {
   float stoppingDistance;
   bool autoBraking;
