@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
@@ -314,7 +316,9 @@ TEST(DesktopPlay, TextLayoutWrapsAndDecodes) {
 using desktop_test::RunCommand;
 
 TEST(DesktopCommand, ScreenshotWritesAPngOfTheScene) {
-  const std::string dir = (std::filesystem::temp_directory_path() / "strandfall-desktop-test").string();
+  // A folder of this process's own: other test runs on the machine use the same temporary space.
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("strandfall-desktop-test-" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dir);
   const std::string png = dir + "/shot.png";
   std::filesystem::remove(png);
