@@ -682,8 +682,8 @@ void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) 
   const host::Material& m = *d.material;
   const std::string* shader = m.shader() ? &m.shader()->name() : nullptr;
   const int mode = shader && (*shader == "Unlit" || *shader == "UI/Default") ? 1 : shader && *shader == "Dissolve" ? 2 : 0;
-  // The point and spot lights that reach this object, nearest first, as many as the quality
-  // level lights per object.
+  // The point and spot lights that reach this object, as many as the quality level lights per
+  // object.
   const host::LightItem* chosen[8];
   float reach[8];
   int count = 0;
@@ -691,16 +691,19 @@ void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) 
     for (const host::LightItem* l : points_) {
       const float gap = glm::length(ToGlm(l->position) - d.centre) - d.radius;
       if (gap > l->range) continue;
+      // Nearest the object first; among lights inside a large one (a floor), those nearest
+      // the camera, whose pools the player sees.
+      const float rank = std::max(gap, 0.0f) + 0.25f * glm::length(ToGlm(l->position) - cam_.position);
       int at;
       if (count < pixelLights_)
         at = count++;
-      else if (pixelLights_ > 0 && gap < reach[pixelLights_ - 1])
+      else if (pixelLights_ > 0 && rank < reach[pixelLights_ - 1])
         at = pixelLights_ - 1;
       else
         continue;
-      for (; at > 0 && reach[at - 1] > gap; --at) chosen[at] = chosen[at - 1], reach[at] = reach[at - 1];
+      for (; at > 0 && reach[at - 1] > rank; --at) chosen[at] = chosen[at - 1], reach[at] = reach[at - 1];
       chosen[at] = l;
-      reach[at] = gap;
+      reach[at] = rank;
     }
   }
   int bucket = 0;
