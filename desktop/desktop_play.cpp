@@ -1,7 +1,9 @@
 #include "desktop/desktop_play.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "host/prefs/data_dir.h"
 #include "host/app/screen.h"
 #include "host/core/data.h"
+#include "host/render/quality_settings.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/yaml_reader.h"
 #include "host/scene/scene_service.h"
@@ -142,6 +145,45 @@ bool StartDesignerTools(const PlayOptions& o, host::Engine& engine, DesktopRunti
   return true;
 }
 
+// Frames of the running game, timed after a warm-up, and what they cost.
+int ReportFps(DesktopRuntime& runtime, host::Engine& engine, const PlayOptions& o) {
+  using Clock = std::chrono::steady_clock;
+  for (int i = 0; i < PlayOptions::kWarmUpFrames; ++i)
+    if (!runtime.Step()) return 0;
+  const int frames = o.frames > 0 ? o.frames : 600;
+  double worst = 0, engineMs = 0, renderMs = 0;
+  // Processor time of every thread (the software rasteriser's too): unlike the frame rate it
+  // hardly moves when other work shares the machine.
+  auto cpuSeconds = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+  };
+  const double cpuStart = cpuSeconds();
+  const auto start = Clock::now();
+  auto last = start;
+  int done = 0;
+  for (; done < frames; ++done) {
+    if (!runtime.Step()) break;
+    const auto now = Clock::now();
+    worst = std::max(worst, std::chrono::duration<double>(now - last).count());
+    last = now;
+    engineMs += runtime.times().engineMs;
+    renderMs += runtime.times().renderMs;
+  }
+  const double seconds = std::chrono::duration<double>(last - start).count();
+  const double cpu = cpuSeconds() - cpuStart;
+  const host::Scene* scene = engine.activeScene();
+  std::printf("fps-report: scene %s, quality %s, %dx%d: %d frames in %.2f s: %.1f fps (mean %.2f ms, worst %.2f ms; "
+              "engine %.2f ms, drawing %.2f ms a frame; "
+              "processor time %.1f ms a frame; last frame %d scene and %d interface draw calls, %d triangles)\n",
+              scene ? scene->name().c_str() : "?", host::QualitySettings::current().name.c_str(), runtime.width(),
+              runtime.height(), done, seconds, seconds > 0 ? done / seconds : 0.0, done > 0 ? seconds * 1000 / done : 0.0,
+              worst * 1000, done > 0 ? engineMs / done : 0.0, done > 0 ? renderMs / done : 0.0,
+              done > 0 ? cpu * 1000 / done : 0.0, runtime.times().sceneDrawCalls, runtime.times().uiDrawCalls, runtime.times().triangles);
+  return 0;
+}
+
 }  // namespace
 
 int Play(const PlayOptions& o, void (*registerTypes)()) {
@@ -192,7 +234,7 @@ int Play(const PlayOptions& o, void (*registerTypes)()) {
     ro.window.gles = o.gles;
     ro.touch = o.touch;
     ro.dpi = o.dpi;
-    ro.window.vsync = o.vsync && !screenshot;
+    ro.window.vsync = o.vsync && !screenshot && !o.fpsReport;
     ro.frameCap = o.frameCap;
     ro.pauseOnFocusLoss = !screenshot;  // a virtual display may never give the window focus
     std::string error;
@@ -206,7 +248,9 @@ int Play(const PlayOptions& o, void (*registerTypes)()) {
     if (status == 0 && !StartScene(engine, o.scene.empty() ? "0" : o.scene)) status = 1;
     std::unique_ptr<host::SceneReloader> reloader;
     if (status == 0 && !StartDesignerTools(o, engine, runtime, reloader)) status = 1;
-    if (status == 0) {
+    if (status == 0 && o.quality >= 0) host::QualitySettings::SetQualityLevel(o.quality);
+    if (status == 0 && o.fpsReport) status = ReportFps(runtime, engine, o);
+    if (status == 0 && !o.fpsReport) {
       const int frames = o.frames >= 0 ? o.frames : (screenshot ? 60 : -1);
       const auto start = std::chrono::steady_clock::now();
       Image picture;

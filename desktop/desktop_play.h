@@ -33,6 +33,9 @@ struct PlayOptions {
   // Designer tools (docs/designers.md).
   bool watch = false;                  // apply edits of the assets folder while it runs
   std::vector<std::string> debugDraw;  // sight, hearing, nav, colliders
+  bool fpsReport = false;   // time `frames` frames (default 600) after kWarmUpFrames, vsync off
+  int quality = -1;         // graphics quality level set once the scene has started; < 0: default
+  static constexpr int kWarmUpFrames = 60;
 };
 
 // "1280x720" -> width, height (each 1..16384); false on anything else.

@@ -7,8 +7,6 @@
 #include <thread>
 
 #include "desktop/font.h"
-#include "desktop/rig_builder.h"
-#include "desktop/scene_effects.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/sdl_input.h"
 #include "desktop/ui_renderer.h"
@@ -323,10 +321,7 @@ void DesktopRuntime::Render() {
   host::Engine::current();  // the engine this runtime draws must be the current one
   auto* render = engine_->Find<host::RenderSystem>();
   if (render) {
-    host::RenderFrame frame = render->BuildFrame();
-    RigBuilder::Apply(frame);
-    const SceneEffects effects = SceneEffects::Gather(*engine_, frame);
-    scene_->Draw(frame, render->textures(), width_, height_, engine_->clock().frameCount(), &effects);
+    scene_->DrawEngine(*engine_, *render, width_, height_);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace desktop {
@@ -33,14 +34,16 @@ MeshData Cube() {
 }
 
 // A sphere of `radius` whose upper half is lifted by `stretch` and lower half lowered by it
-// (a capsule when stretch > 0).
-MeshData Sphere(float radius, float stretch) {
+// (a capsule when stretch > 0); `capY` squashes the round ends to that fraction of the radius
+// in height, so a long thin capsule scaled to a limb keeps round ends.
+MeshData Sphere(float radius, float stretch, float capY = 1, int rings = 16, int segments = 24) {
   MeshData m;
-  const int rings = 16, segments = 24;
   int rows = 0;
   for (int r = 0; r <= rings; ++r) {
     const float phi = kPi * r / rings;  // 0 at the top
-    const float y = std::cos(phi), s = std::sin(phi);
+    // Exactly on the axis at the poles, so their rows collapse to a point (no sliver triangles).
+    const float y = r == 0 ? 1.0f : r == rings ? -1.0f : std::cos(phi);
+    const float s = r == 0 || r == rings ? 0.0f : std::sin(phi);
     // A capsule's equator is emitted twice (top and bottom of its straight part).
     const int copies = (stretch > 0 && r == rings / 2) ? 2 : 1;
     for (int c = 0; c < copies; ++c, ++rows) {
@@ -48,8 +51,10 @@ MeshData Sphere(float radius, float stretch) {
       for (int g = 0; g <= segments; ++g) {
         const float theta = 2 * kPi * g / segments;
         const float x = s * std::cos(theta), z = s * std::sin(theta);
-        Add(m, x * radius, y * radius + (r == rings / 2 && copies == 1 ? 0 : offset), z * radius, x, y, z,
-            static_cast<float>(g) / segments, 0.5f + (y * radius + offset) / (2 * (radius + stretch)));
+        const float ny = y / capY, nl = std::sqrt(x * x + ny * ny + z * z);
+        Add(m, x * radius, y * radius * capY + (r == rings / 2 && copies == 1 ? 0 : offset), z * radius, x / nl,
+            ny / nl, z / nl, static_cast<float>(g) / segments,
+            0.5f + (y * radius * capY + offset) / (2 * (radius * capY + stretch)));
       }
     }
   }
@@ -58,6 +63,22 @@ MeshData Sphere(float radius, float stretch) {
       const unsigned a = r * (segments + 1) + g, b = a + segments + 1;
       for (unsigned i : {a, b, a + 1, a + 1, b, b + 1}) m.indices.push_back(i);
     }
+  return m;
+}
+
+// A cube of side 1 whose faces bulge into each other round the edges: the unit sphere's
+// directions pushed out toward the cube's corners (a superellipsoid).
+MeshData RoundedBox() {
+  MeshData m = Sphere(0.5f, 0, 1, 10, 12);
+  constexpr float k = 0.35f;  // smaller is boxier
+  auto shape = [](float v, float e) { return std::copysign(std::pow(std::fabs(v), e), v); };
+  for (MeshVertex& v : m.vertices) {
+    const float x = v.normal[0], y = v.normal[1], z = v.normal[2];
+    v.position[0] = 0.5f * shape(x, k), v.position[1] = 0.5f * shape(y, k), v.position[2] = 0.5f * shape(z, k);
+    float n[3] = {shape(x, 2 - k), shape(y, 2 - k), shape(z, 2 - k)};
+    const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int i = 0; i < 3; ++i) v.normal[i] = len > 0 ? n[i] / len : 0;
+  }
   return m;
 }
 
@@ -82,10 +103,11 @@ MeshData Cylinder() {
       const float x = std::cos(theta), z = std::sin(theta);
       Add(m, x * 0.5f, side, z * 0.5f, 0, side, 0, 0.5f + x * 0.5f, 0.5f + z * 0.5f);
     }
+    // Both caps wind the same way seen from outside, as the sides do.
     for (int g = 0; g < segments; ++g) {
       m.indices.push_back(centre);
-      m.indices.push_back(centre + 1 + g);
-      m.indices.push_back(centre + 2 + g);
+      m.indices.push_back(side > 0 ? centre + 1 + g : centre + 2 + g);
+      m.indices.push_back(side > 0 ? centre + 2 + g : centre + 1 + g);
     }
   }
   return m;
@@ -123,6 +145,9 @@ MeshData MeshLibrary::Build(const std::string& name) {
   if (name == "Cylinder") return Cylinder();
   if (name == "Plane") return Plane();
   if (name == "Quad") return Quad();
+  if (name == "RoundedBox") return RoundedBox();
+  if (name == "Limb") return Sphere(0.5f, 0.36f, 0.28f, 8, 10);
+  if (name == "Ball") return Sphere(0.5f, 0, 1, 8, 12);
   return Cube();
 }
 
@@ -135,9 +160,13 @@ MeshLibrary::~MeshLibrary() {
 }
 
 void MeshLibrary::Create() {
-  for (const char* name : {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"}) {
+  for (const char* name : {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad", "RoundedBox", "Limb", "Ball"}) {
     const MeshData data = Build(name);
     GpuMesh g;
+    for (const MeshVertex& v : data.vertices)
+      g.radius = std::max(g.radius, std::sqrt(v.position[0] * v.position[0] + v.position[1] * v.position[1] +
+                                              v.position[2] * v.position[2]));
+    g.twoSided = TwoSided(name);
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);

@@ -1,8 +1,13 @@
 #pragma once
 // MeshLibrary: the built-in meshes on the GPU, in the engine's sizes: Cube (1 unit), Sphere
 // (0.5 radius), Capsule and Cylinder (2 tall, 0.5 radius, along Y), Plane (10 x 10 in XZ,
-// facing +Y) and Quad (1 x 1 in XY, facing -Z, toward a camera behind it). Every vertex has
-// a position, an outward normal and texture coordinates.
+// facing +Y) and Quad (1 x 1 in XY, facing -Z, toward a camera behind it); and the parts our
+// figures are made of: RoundedBox (a 1-unit cube with well-rounded edges and corners) and Limb
+// (a capsule in the 1-unit cube along Y whose ends stay round when it is scaled to a limb about
+// four times as long as it is wide) and Ball (a coarser Sphere). Figures are drawn by the
+// dozen, so their parts are coarser than the primitives: a phone's vertex budget goes further. Every vertex has a position, an outward normal and texture
+// coordinates; closed meshes wind their triangles one way (seen from outside), so their back
+// faces can be culled; Plane and Quad are two-sided.
 #include <map>
 #include <string>
 #include <vector>
@@ -23,10 +28,14 @@ struct MeshData {
 struct GpuMesh {
   unsigned vao = 0, vbo = 0, ibo = 0;
   int indexCount = 0;
+  float radius = 0;       // of the sphere round the origin that holds every vertex, units
+  bool twoSided = false;  // seen from both sides: never back-face culled
 };
 
 class MeshLibrary {
  public:
+  static bool TwoSided(const std::string& name) { return name == "Plane" || name == "Quad"; }
+
   ~MeshLibrary();
   // Builds every mesh; needs a current GL context.
   void Create();

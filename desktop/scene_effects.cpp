@@ -15,6 +15,13 @@ namespace desktop {
 
 SceneEffects SceneEffects::Gather(host::Engine& engine, const host::RenderFrame& frame) {
   SceneEffects fx;
+  Gather(engine, frame, fx);
+  return fx;
+}
+
+void SceneEffects::Gather(host::Engine& engine, const host::RenderFrame& frame, SceneEffects& fx) {
+  fx.bullets.clear();
+  fx.rain = false;
   fx.seconds = engine.clock().realtimeSinceStartup();
   for (const host::RenderItem& item : frame.renderers) {
     if (item.mesh != "Sphere" || !item.renderer) continue;
@@ -28,7 +35,7 @@ SceneEffects SceneEffects::Gather(host::Engine& engine, const host::RenderFrame&
     const float length = std::min(speed * kStreakSeconds, kMaxStreakLength);
     const host::Vector3 head = go.transform().position();
     const float k = length / speed;
-    fx.bullets.push_back({head, {head.x - v.x * k, head.y - v.y * k, head.z - v.z * k}});
+    fx.bullets.push_back({head, {head.x - v.x * k, head.y - v.y * k, head.z - v.z * k}, v, go.GetInstanceID()});
   }
   for (const auto& scene : engine.scenes()) {
     for (const auto& go : scene->objects()) {
@@ -39,7 +46,6 @@ SceneEffects SceneEffects::Gather(host::Engine& engine, const host::RenderFrame&
     }
     if (fx.rain) break;
   }
-  return fx;
 }
 
 }  // namespace desktop

@@ -10,6 +10,7 @@
 // Rain: any active object named "Rain" in a loaded scene turns on falling streaks in a volume
 // around each camera, animated by the engine's real time (they keep falling while game time
 // is paused or scaled).
+#include <cstdint>
 #include <vector>
 
 #include "host/core/math.h"
@@ -22,8 +23,10 @@ struct RenderFrame;
 namespace desktop {
 
 struct BulletStreak {
-  host::Vector3 head;  // the bullet, world units
-  host::Vector3 tail;  // behind it along the flight
+  host::Vector3 head;      // the bullet, world units
+  host::Vector3 tail;      // behind it along the flight
+  host::Vector3 velocity;  // units per second
+  int64_t id = 0;          // the bullet object's instance id, to follow it between frames
 };
 
 struct SceneEffects {
@@ -36,6 +39,8 @@ struct SceneEffects {
   double seconds = 0;  // real time, seconds since the engine started
 
   static SceneEffects Gather(host::Engine& engine, const host::RenderFrame& frame);
+  // The same into `out`, reusing its storage.
+  static void Gather(host::Engine& engine, const host::RenderFrame& frame, SceneEffects& out);
 };
 
 }  // namespace desktop

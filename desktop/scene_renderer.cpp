@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <map>
 
+#include "host/core/log.h"
+#include "host/engine.h"
 #include "host/render/material.h"
-#include "host/render/render_frame.h"
+#include "host/render/render_system.h"
 #include "host/render/renderer.h"
 #include "host/render/texture.h"
 #include "host/render/texture_registry.h"
@@ -28,11 +28,14 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uMainST;
 uniform vec4 uEmissionST;
+uniform mat4 uShadowMatrix;
+uniform vec2 uShadowTexel;  // x: one texel in world units
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec2 vEmissionUV;
 out vec2 vRawUV;
+out vec3 vShadow;
 void main() {
   vec4 w = uModel * vec4(aPosition, 1.0);
   vWorld = w.xyz;
@@ -40,18 +43,33 @@ void main() {
   vUV = aUV * uMainST.xy + uMainST.zw;
   vEmissionUV = aUV * uEmissionST.xy + uEmissionST.zw;
   vRawUV = aUV;
+  // Looked up two texels out along the normal, so a curved lit face clears its own depth.
+  vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
+  vShadow = (uShadowMatrix * vec4(w.xyz + n * uShadowTexel.x * 2.0, 1.0)).xyz;
   gl_Position = uViewProj * w;
 }
 )";
 
+// Compiled in variants, with these defined in front of the text:
+//   MODE      0 Standard, 1 Unlit, 2 Dissolve. Only Dissolve may discard: a shader that can
+//             discard loses early depth testing, and then every hidden pixel is shaded too.
+//   POINTS    point and spot lights summed (uPointCount of them are live, the rest zero).
+//   MORE_DIRS directional lights after the first (the first is the main light).
+//   SHADOW    the main light's shadow map is read.
+//   DETAIL    the material's detail map is laid on.
+//   FOG       the scene's fog mode (0 none, 1 linear, 2 exponential, 3 exponential squared).
+//   MAIN_DIR  a directional light shines; MAIN_TEX, EMISSION_MAP: the material has the texture.
+//   SPOTS     some of the point lights are spot lights (their cones are applied).
+// A GPU branches past unused work; a software rasteriser runs both sides of every branch for
+// all its pixels, so work a draw does not need is left out of its program instead.
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec2 vEmissionUV;
 in vec2 vRawUV;
+in vec3 vShadow;
 out vec4 fragColor;
-uniform int uMode;  // 0 Standard, 1 Unlit, 2 Dissolve
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform vec3 uEmission;
@@ -66,64 +84,129 @@ uniform vec3 uCameraPos;
 uniform int uDirCount;
 uniform vec3 uDirDir[4];
 uniform vec3 uDirColor[4];
-uniform int uPointCount;
 uniform vec4 uPointPosRange[8];
 uniform vec3 uPointColor[8];
 uniform vec4 uPointSpot[8];  // xyz: axis, w: cosine of the half angle (-2: a point light)
 uniform int uFogMode;        // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;     // density, start, end
+uniform highp sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;   // x: world units, y: map coordinates
+uniform float uShadowDistance;
+uniform sampler2D uDetailTex;
+uniform float uDetailScale;  // tiles per unit
+uniform float uFlash;        // a hit: the surface glows white for a moment
+
+#if SHADOW
+float ShadowAt() {
+  vec3 p = vShadow;
+  // Two bilinear depth comparisons a texel apart across the diagonal: an edge softened over
+  // about three texels for the price of two lookups.
+  vec2 t = vec2(uShadowTexel.y, -uShadowTexel.y) * 0.75;
+  float s = 0.5 * (texture(uShadowMap, vec3(p.xy + t, p.z)) + texture(uShadowMap, vec3(p.xy - t, p.z)));
+  // Outside the map nothing is known: lit. Fades out over the last fifth of the distance
+  // shadows cover, so their end is not a line.
+  float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
+  float d = length(uCameraPos - vWorld);
+  float fade = clamp((d - uShadowDistance * 0.8) / (uShadowDistance * 0.2), 0.0, 1.0);
+  return mix(1.0, s, inside * (1.0 - fade));
+}
+#endif
+
 void main() {
+#if MAIN_TEX
   vec4 albedo = uColor * texture(uMainTex, vUV);
+#else
+  vec4 albedo = uColor;
+#endif
+#if EMISSION_MAP
   vec3 emission = uEmission * texture(uEmissionTex, vEmissionUV).rgb;
-  if (uMode == 2) {
-    float n = texture(uNoiseTex, vRawUV).r;
-    if (n < uCutoff) discard;
-    if (uCutoff > 0.0 && n < uCutoff + uEdgeWidth) emission += uEdgeColor.rgb * 2.0;
-  }
+#else
+  vec3 emission = uEmission;
+#endif
+#if MODE == 2
+  float n = texture(uNoiseTex, vRawUV).r;
+  if (n < uCutoff) discard;
+  if (uCutoff > 0.0 && n < uCutoff + uEdgeWidth) emission += uEdgeColor.rgb * 2.0;
+#endif
   vec3 color;
-  if (uMode == 1) {
-    color = albedo.rgb;
-  } else {
-    vec3 N = normalize(vNormal);
-    vec3 V = normalize(uCameraPos - vWorld);
-    // Quads and planes seen from behind are lit on the side that shows.
-    if (dot(N, V) < 0.0) N = -N;
-    float shininess = exp2(10.0 * uGloss + 1.0);
-    vec3 diffuse = uAmbient;
-    vec3 specular = vec3(0.0);
-    for (int i = 0; i < uDirCount; ++i) {
-      vec3 L = -uDirDir[i];
-      float ndl = max(dot(N, L), 0.0);
-      diffuse += uDirColor[i] * ndl;
-      if (ndl > 0.0) specular += uDirColor[i] * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uGloss * 0.5;
-    }
-    for (int i = 0; i < uPointCount; ++i) {
-      vec3 toLight = uPointPosRange[i].xyz - vWorld;
-      float d = length(toLight);
-      vec3 L = toLight / max(d, 1e-4);
-      float r = d / uPointPosRange[i].w;
-      float atten = clamp(1.0 - r * r, 0.0, 1.0);
-      atten *= atten;
-      if (uPointSpot[i].w > -1.5) {
-        float c = dot(-L, uPointSpot[i].xyz);
-        atten *= smoothstep(uPointSpot[i].w, mix(uPointSpot[i].w, 1.0, 0.2), c);
-      }
-      float ndl = max(dot(N, L), 0.0);
-      diffuse += uPointColor[i] * ndl * atten;
-      if (ndl > 0.0) specular += uPointColor[i] * atten * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uGloss * 0.5;
-    }
-    color = albedo.rgb * diffuse + specular;
+#if MODE == 1
+  color = albedo.rgb;
+#else
+  vec3 N = normalize(vNormal);
+  vec3 V = normalize(uCameraPos - vWorld);
+  // Quads and planes seen from behind are lit on the side that shows.
+  if (dot(N, V) < 0.0) N = -N;
+#if DETAIL
+  {
+    // Projected on the plane the surface faces most, in world units.
+    vec3 a = abs(N);
+    vec2 uv; vec3 T; vec3 B;
+    if (a.y >= a.x && a.y >= a.z) { uv = vWorld.xz; T = vec3(1.0, 0.0, 0.0); B = vec3(0.0, 0.0, 1.0); }
+    else if (a.x >= a.z) { uv = vWorld.zy; T = vec3(0.0, 0.0, 1.0); B = vec3(0.0, 1.0, 0.0); }
+    else { uv = vWorld.xy; T = vec3(1.0, 0.0, 0.0); B = vec3(0.0, 1.0, 0.0); }
+    vec4 d = texture(uDetailTex, uv * uDetailScale);
+    albedo.rgb *= 0.55 + 0.9 * d.r;
+    N = normalize(N + (d.g - 0.5) * 0.8 * T + (d.b - 0.5) * 0.8 * B);
   }
+#endif
+  vec3 diffuse = uAmbient;
+  vec3 specular = vec3(0.0);
+#if MAIN_DIR
+  {
+    float shininess = exp2(10.0 * uGloss + 1.0);
+    // The main light (uDirColor is zero when the scene has none).
+    vec3 L = -uDirDir[0];
+    float ndl = max(dot(N, L), 0.0);
+#if SHADOW
+    float lit = ShadowAt();
+#else
+    float lit = 1.0;
+#endif
+    diffuse += uDirColor[0] * ndl * lit;
+    specular += uDirColor[0] * (lit * step(0.0001, ndl)) * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uGloss * 0.5;
+  }
+#endif
+#if MORE_DIRS
+  for (int i = 1; i < 4; ++i) {
+    vec3 L = -uDirDir[i];
+    diffuse += uDirColor[i] * max(dot(N, L), 0.0);
+  }
+#endif
+#if POINTS > 0
+  for (int i = 0; i < POINTS; ++i) {
+    vec3 toLight = uPointPosRange[i].xyz - vWorld;
+    float d2 = dot(toLight, toLight);
+    vec3 L = toLight * inversesqrt(max(d2, 1e-8));
+    float r2 = d2 / (uPointPosRange[i].w * uPointPosRange[i].w);
+    float atten = clamp(1.0 - r2, 0.0, 1.0);
+    atten *= atten;
+#if SPOTS
+    // A point light's cosine is -2: the cone lets everything through.
+    float c = dot(-L, uPointSpot[i].xyz);
+    atten *= smoothstep(uPointSpot[i].w, mix(uPointSpot[i].w, 1.0, 0.2), c);
+#endif
+    diffuse += uPointColor[i] * (max(dot(N, L), 0.0) * atten);
+  }
+#endif
+  color = albedo.rgb * diffuse + specular;
+#endif
   color += emission;
-  if (uFogMode != 0) {
+  color = mix(color, vec3(1.0, 0.95, 0.9), uFlash);
+#if FOG
+  {
     float d = length(uCameraPos - vWorld);
-    float f = 1.0;
-    if (uFogMode == 1) f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
-    else if (uFogMode == 2) f = exp(-uFogParams.x * d);
-    else { float k = uFogParams.x * d; f = exp(-k * k); }
+#if FOG == 1
+    float f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
+#elif FOG == 2
+    float f = exp(-uFogParams.x * d);
+#else
+    float k = uFogParams.x * d;
+    float f = exp(-k * k);
+#endif
     color = mix(uFogColor, color, clamp(f, 0.0, 1.0));
   }
+#endif
   fragColor = vec4(color, albedo.a);
 }
 )";
@@ -147,6 +230,7 @@ uniform sampler2D uGradient;
 uniform vec3 uSkyTint;
 uniform vec3 uGround;
 uniform float uExposure;
+uniform float uHorizon;  // how strongly the haze brightens the sky near the horizon
 void main() {
   vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
   vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -161,22 +245,37 @@ void main() {
     sky = mix(horizon, zenith, sqrt(clamp(up, 0.0, 1.0)));
   }
   vec3 horizonColor = uHasGradient == 1 ? texture(uGradient, vec2(0.5, 0.0)).rgb : sky;
+  // A band of haze along the horizon, lighter than the sky above it.
+  float haze = exp(-abs(up) * 9.0) * uHorizon;
+  sky = mix(sky, min(horizonColor * 1.25 + vec3(0.04), vec3(1.0)), haze);
   if (up < 0.0) sky = mix(horizonColor, uGround, clamp(-up * 8.0, 0.0, 1.0));
   fragColor = vec4(sky, 1.0);
 }
 )";
 
+// Property names, made once: every lookup by a literal would build a string per draw.
+const std::string kColor = "_Color", kMainTex = "_MainTex", kEmissionColor = "_EmissionColor",
+                  kEmissionMap = "_EmissionMap", kNoiseTex = "_NoiseTex", kCutoff = "_Cutoff",
+                  kEdgeColor = "_EdgeColor", kEdgeWidth = "_EdgeWidth", kGlossiness = "_Glossiness",
+                  kDetailMap = "_DetailMap", kDetailScale = "_DetailScale", kMode = "_Mode",
+                  kAlphaBlend = "_ALPHABLEND_ON", kAlphaPremultiply = "_ALPHAPREMULTIPLY_ON", kSkyTint = "_SkyTint",
+                  kGroundColor = "_GroundColor", kExposure = "_Exposure";
+
 glm::mat4 ToGlm(const host::Matrix4x4& m) { return glm::make_mat4(m.m); }
 glm::vec3 ToGlm(const host::Vector3& v) { return {v.x, v.y, v.z}; }
 
-float MeshRadius(const std::string& mesh) {
-  if (mesh == "Sphere") return 0.5f;
-  if (mesh == "Capsule") return 1.0f;
-  if (mesh == "Cylinder") return 1.12f;
-  if (mesh == "Plane") return 7.08f;
-  if (mesh == "Quad") return 0.71f;
-  return 0.87f;
+bool WantsBlending(const host::Material& m) {
+  if (m.color().a >= 0.999f) return false;
+  if (m.shader() && m.shader()->name() == "Unlit") return true;
+  return m.IsKeywordEnabled(kAlphaBlend) || m.IsKeywordEnabled(kAlphaPremultiply) ||
+         (m.HasProperty(kMode) && m.GetFloat(kMode) >= 2);
 }
+
+bool Declares(const host::Material& m, const std::string& property) {
+  return m.shader() && m.shader()->FindProperty(property);
+}
+
+}  // namespace
 
 struct Frustum {
   glm::vec4 planes[6];
@@ -196,42 +295,133 @@ struct Frustum {
   }
 };
 
-bool WantsBlending(const host::Material& m) {
-  if (m.color().a >= 0.999f) return false;
-  if (m.shader() && m.shader()->name() == "Unlit") return true;
-  return m.IsKeywordEnabled("_ALPHABLEND_ON") || m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON") ||
-         (m.HasProperty("_Mode") && m.GetFloat("_Mode") >= 2);
+bool SceneRenderer::BuildLit(LitProgram& lp, const LitKey& k, std::string& error) {
+  lp.tried = true;
+  lp.key = k.Packed();
+  auto define = [](const char* name, int value) { return std::string("#define ") + name + " " + std::to_string(value) + "\n"; };
+  const std::string defines = define("MODE", k.mode) + define("POINTS", kPointBuckets[k.pointBucket]) +
+                              define("FOG", k.fog) + define("MAIN_DIR", k.mainDir) + define("MORE_DIRS", k.moreDirs) +
+                              define("SHADOW", k.shadow) + define("DETAIL", k.detail) + define("MAIN_TEX", k.mainTex) +
+                              define("EMISSION_MAP", k.emissionMap) + define("SPOTS", k.spots);
+  lp.ok = lp.program.Build(kLitVertex, defines + kLitFragment, es_, error);
+  if (!lp.ok) return false;
+  const GlProgram& p = lp.program;
+  lp.u = {p.Uniform("uModel"), p.Uniform("uViewProj"), p.Uniform("uNormalMatrix"), p.Uniform("uMainST"),
+          p.Uniform("uEmissionST"), p.Uniform("uColor"), p.Uniform("uMainTex"),
+          p.Uniform("uEmission"), p.Uniform("uEmissionTex"), p.Uniform("uNoiseTex"), p.Uniform("uCutoff"),
+          p.Uniform("uEdgeColor"), p.Uniform("uEdgeWidth"), p.Uniform("uGloss"), p.Uniform("uAmbient"),
+          p.Uniform("uCameraPos"), p.Uniform("uDirCount"), p.Uniform("uDirDir"), p.Uniform("uDirColor"),
+          p.Uniform("uPointCount"), p.Uniform("uPointPosRange"), p.Uniform("uPointColor"), p.Uniform("uPointSpot"),
+          p.Uniform("uFogMode"), p.Uniform("uFogColor"), p.Uniform("uFogParams"), p.Uniform("uShadowOn"),
+          p.Uniform("uShadowMap"), p.Uniform("uShadowMatrix"), p.Uniform("uShadowTexel"),
+          p.Uniform("uShadowDistance"), p.Uniform("uDetailTex"), p.Uniform("uDetailScale"), p.Uniform("uFlash")};
+  // Texture units stay fixed: 0 main, 1 emission, 2 noise, 3 detail, 4 shadow map.
+  p.Use();
+  glUniform1i(lp.u.mainTex, 0);
+  glUniform1i(lp.u.emissionTex, 1);
+  glUniform1i(lp.u.noiseTex, 2);
+  glUniform1i(lp.u.detailTex, 3);
+  glUniform1i(lp.u.shadowMap, 4);
+  lp.camera = 0;
+  return true;
 }
 
-}  // namespace
+SceneRenderer::LitProgram* SceneRenderer::UseLit(const LitKey& wanted) {
+  LitKey k = wanted;
+  if (k.mode == 1) k.pointBucket = 0, k.mainDir = k.moreDirs = k.shadow = k.detail = false;  // unlit: no lights
+  const int packed = k.Packed();
+  LitProgram* found = nullptr;
+  for (const auto& p : lit_)
+    if (p->key == packed) found = p.get();
+  if (!found) {
+    lit_.push_back(std::make_unique<LitProgram>());
+    found = lit_.back().get();
+    std::string error;
+    if (!BuildLit(*found, k, error)) host::Debug::LogError("desktop: a lit shader variant failed to build: " + error);
+    current_ = nullptr;
+  }
+  LitProgram& lp = *found;
+  if (!lp.ok) return nullptr;
+  if (current_ != &lp) {
+    lp.program.Use();
+    current_ = &lp;
+  }
+  if (lp.camera != cameraSerial_) {
+    // This camera's values, the first time the program draws for it.
+    const LitUniforms& u = lp.u;
+    const CameraValues& c = cam_;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(c.viewProj));
+    glUniform3f(u.cameraPos, c.position.x, c.position.y, c.position.z);
+    glUniform3f(u.ambient, c.ambient.x, c.ambient.y, c.ambient.z);
+    glUniform1i(u.fogMode, c.fogMode);
+    glUniform3f(u.fogColor, c.fogColor.x, c.fogColor.y, c.fogColor.z);
+    glUniform3f(u.fogParams, c.fogParams.x, c.fogParams.y, c.fogParams.z);
+    glUniform1i(u.dirCount, c.dirCount);
+    glUniform3fv(u.dirDir, 4, c.dirDir);
+    glUniform3fv(u.dirColor, 4, c.dirColor);
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(c.shadowMatrix));
+    glUniform2f(u.shadowTexel, c.shadowTexel[0], c.shadowTexel[1]);
+    glUniform1f(u.shadowDistance, c.shadowDistance);
+    lp.camera = cameraSerial_;
+  }
+  return &lp;
+}
 
 bool SceneRenderer::Create(bool es, std::string& error) {
-  if (!lit_.Build(kLitVertex, kLitFragment, es, error)) return false;
+  es_ = es;
+  // The plainest variant of each kind now, so a driver that refuses the shaders says so at once.
+  lit_.reserve(64);
+  for (int mode = 0; mode < 3; ++mode) {
+    LitKey k;
+    k.mode = mode;
+    lit_.push_back(std::make_unique<LitProgram>());
+    if (!BuildLit(*lit_.back(), k, error)) return false;
+  }
   if (!sky_.Build(kSkyVertex, kSkyFragment, es, error)) return false;
   if (!streaks_.Create(es, error)) return false;
+  if (!shadows_.Create(es, error)) return false;
+  su_ = {sky_.Uniform("uInvViewProj"), sky_.Uniform("uHasGradient"), sky_.Uniform("uGradient"),
+         sky_.Uniform("uSkyTint"),     sky_.Uniform("uGround"),      sky_.Uniform("uExposure"),
+         sky_.Uniform("uHorizon")};
   meshes_.Create();
   textures_.Create();
   glGenVertexArrays(1, &skyVao_);
   return true;
 }
 
+void SceneRenderer::DrawEngine(host::Engine& engine, host::RenderSystem& render, int width, int height) {
+  render.BuildFrame(frame_);
+  rigs_.Apply(frame_);
+  SceneEffects::Gather(engine, frame_, effects_);
+  combat_.Update(engine, effects_, rigs_);
+  Draw(frame_, render.textures(), width, height, engine.clock().frameCount(), &effects_);
+}
+
 void SceneRenderer::Draw(const host::RenderFrame& frame, host::TextureRegistry& textures, int width, int height,
                          uint64_t frameNumber, const SceneEffects* effects) {
   stats_ = {};
-  std::map<const host::RenderTexture*, bool> liveTargets;
+  liveTargets_.clear();
+  pixelLights_ = std::clamp(frame.quality.pixelLightCount, 0, 8);
+  const float scale = std::clamp(frame.quality.renderScale, 0.25f, 1.0f);
+  const bool scaled = scale < 0.999f;
+  unsigned screen = 0;
+  int sw = width, sh = height;
+  if (scaled) {
+    screen = scaled_.Bind(width, height, scale);
+    sw = scaled_.width();
+    sh = scaled_.height();
+  }
   bool screenCamera = false;
   for (const host::CameraItem& c : frame.cameras) {
     if (c.target) {
-      liveTargets[c.target] = true;
+      liveTargets_.push_back(c.target);
       GpuTarget& t = textures_.Target(*c.target);
-      glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-      DrawCamera(c, frame, textures, t.width, t.height, effects);
+      DrawCamera(c, frame, textures, t.framebuffer, t.width, t.height, false, effects);
       textures_.Publish(c.target->name(), t.color);
       c.target->renderedFrame = frameNumber;
     } else {
       screenCamera = true;
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      DrawCamera(c, frame, textures, width, height, effects);
+      DrawCamera(c, frame, textures, screen, sw, sh, true, effects);
     }
   }
   if (!screenCamera) {
@@ -241,18 +431,103 @@ void SceneRenderer::Draw(const host::RenderFrame& frame, host::TextureRegistry& 
     fallback.rotation = host::Quaternion::Euler(10, 0, 0);
     fallback.clearFlags = host::CameraClearFlags::Skybox;
     fallback.backgroundColor = {0.192f, 0.302f, 0.475f, 1};
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    DrawCamera(fallback, frame, textures, width, height, effects);
+    DrawCamera(fallback, frame, textures, screen, sw, sh, true, effects);
   }
-  textures_.ForgetTargetsExcept(liveTargets);
+  textures_.ForgetTargetsExcept(liveTargets_);
+  if (scaled) scaled_.Present(0, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::Collect(const host::RenderItem& item, const Frustum& frustum, const glm::vec3& eye) {
+  if (item.hidden) return;
+  const GpuMesh& mesh = meshes_.Get(item.mesh);
+  const glm::mat4 model = ToGlm(item.localToWorld);
+  const glm::vec3 centre(model[3]);
+  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+  const float radius = mesh.radius * scale;
+  const float distance = glm::length(centre - eye);
+  // Out of view, or too small to cover a pixel (a far figure's buttons and buckles).
+  if (!frustum.Visible(centre, radius) || radius < distance * minPixelAngle_) {
+    ++stats_.culled;
+    return;
+  }
+  bool any = false;
+  for (const host::Material* m : item.materials) {
+    if (!m) continue;
+    any = true;
+    auto& list = WantsBlending(*m) ? blended_ : opaque_;
+    list.push_back({&item, m, &mesh, model, centre, radius, distance, static_cast<int>(list.size())});
+  }
+  if (!any) ++stats_.culled;  // no material: nothing to draw with
+}
+
+void SceneRenderer::RenderShadows(const host::CameraItem& camera, const host::RenderFrame& frame, float aspect,
+                                  const glm::vec3& lightDir) {
+  // The slice of this camera's view that shadows cover, as eight world corners.
+  const float nearPlane = std::max(camera.nearClipPlane, 0.001f);
+  const float farPlane = std::max(std::min(camera.farClipPlane, frame.quality.shadowDistance), nearPlane + 0.01f);
+  const glm::mat4 cameraToWorld = ToGlm(host::Matrix4x4::TRS(camera.position, camera.rotation, {1, 1, 1}));
+  const glm::mat4 view = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
+  glm::mat4 proj;
+  if (camera.orthographic) {
+    const float h = camera.orthographicSize;
+    proj = glm::ortho(-h * aspect, h * aspect, -h, h, nearPlane, farPlane);
+  } else {
+    proj = glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
+  }
+  const glm::mat4 inv = glm::inverse(proj * view);
+  glm::vec3 corners[8];
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec4 p = inv * glm::vec4(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1, 1);
+    corners[i] = glm::vec3(p) / p.w;
+  }
+  const int size = std::clamp(frame.quality.shadowMapSize, 256, 4096);
+  const glm::mat4 lightViewProj = ShadowMap::Fit(corners, lightDir, size);
+  const Frustum lightFrustum(lightViewProj);
+
+  shadows_.Begin(size);
+  const int uMvp = shadows_.mvpUniform();
+  const float rowLength = glm::length(glm::vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0]));
+  // The box is 2r across and the projection's first row is 1/r long (the view only turns).
+  shadowWorldTexel_ = rowLength > 0 ? 2.0f / (rowLength * size) : 0.0f;
+  const float minCaster = shadowWorldTexel_ * 1.5f;
+  auto cast = [&](const host::RenderItem& item) {
+    if (item.hidden) return;
+    bool opaque = false;
+    for (const host::Material* m : item.materials)
+      if (m && !WantsBlending(*m)) opaque = true;
+    if (!opaque) return;
+    const GpuMesh& mesh = meshes_.Get(item.mesh);
+    // Planes and quads are floors, screens and decals: nothing stands under them to shade.
+    if (mesh.twoSided) return;
+    const glm::mat4 model = ToGlm(item.localToWorld);
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    // Casters smaller than a couple of texels throw no shadow the map could hold.
+    if (mesh.radius * scale < minCaster || !lightFrustum.Visible(glm::vec3(model[3]), mesh.radius * scale)) return;
+    const glm::mat4 mvp = lightViewProj * model;
+    glUniformMatrix4fv(uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.shadowCasters;
+  };
+  for (const host::RenderItem& item : frame.renderers) cast(item);
+  for (const host::RenderItem& item : rigs_.parts()) cast(item);
+  shadows_.End();
+
+  // From world to the map's [0, 1] texture and depth coordinates.
+  const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+  shadowMatrix_ = bias * lightViewProj;
+  shadowDistance_ = farPlane;
+  shadowReady_ = true;
 }
 
 void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::RenderFrame& frame,
-                               host::TextureRegistry& textures, int width, int height,
-                               const SceneEffects* effects) {
+                               host::TextureRegistry& textures, unsigned framebuffer, int width, int height,
+                               bool screen, const SceneEffects* effects) {
   ++stats_.cameras;
-  glViewport(0, 0, width, height);
   const float aspect = height > 0 ? static_cast<float>(width) / height : 1.0f;
   // The engine's view space looks down +Z; GL's looks down -Z.
   const glm::mat4 cameraToWorld = ToGlm(host::Matrix4x4::TRS(camera.position, camera.rotation, {1, 1, 1}));
@@ -267,7 +542,40 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
     proj = glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
   }
   const glm::mat4 viewProj = proj * view;
+  const glm::vec3 eye = ToGlm(camera.position);
+  const Frustum frustum(viewProj);
+  // Half a pixel's angle: an object whose radius is below it at its distance covers no pixel.
+  minPixelAngle_ = camera.orthographic ? 0.0f
+                                       : std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f) /
+                                             std::max(height, 1) * 1.0f;
 
+  // Lights: every directional one (up to 4, brightest first: the first casts the shadows), the
+  // point and spot lights whose reach touches the view.
+  dirs_.clear();
+  points_.clear();
+  for (const host::LightItem& l : frame.lights) {
+    if (l.intensity <= 0) continue;
+    if (l.type == host::LightType::Directional) {
+      dirs_.push_back(&l);
+    } else if (frustum.Visible(ToGlm(l.position), std::max(l.range, 0.01f))) {
+      points_.push_back(&l);
+    } else {
+      ++stats_.culled;
+    }
+  }
+  // Brightest first; ties keep the scene's order (an insertion sort, which needs no buffer).
+  for (size_t i = 1; i < dirs_.size(); ++i)
+    for (size_t j = i; j > 0 && dirs_[j]->intensity > dirs_[j - 1]->intensity; --j) std::swap(dirs_[j], dirs_[j - 1]);
+  if (dirs_.size() > 4) dirs_.resize(4);
+  stats_.lights += static_cast<int>(points_.size());
+
+  // Shadows only for the screen's cameras: the small texture cameras go without.
+  shadowReady_ = false;
+  if (screen && frame.quality.shadows && frame.quality.shadowDistance > 0 && !dirs_.empty())
+    RenderShadows(camera, frame, aspect, glm::normalize(ToGlm(dirs_[0]->direction) + glm::vec3(0, 0, 1e-6f)));
+
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
   // Clear.
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -285,172 +593,206 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
     case host::CameraClearFlags::Nothing:
       break;
   }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // The camera's values, given to each lit program the first time it draws for this camera.
+  ++cameraSerial_;
+  current_ = nullptr;
+  cam_ = {};
+  cam_.viewProj = viewProj;
+  cam_.position = eye;
+  const host::RenderSettingsData& s = frame.settings;
+  cam_.ambient = {s.ambientLight.r, s.ambientLight.g, s.ambientLight.b};
+  cam_.fogMode = s.fog ? static_cast<int>(s.fogMode) : 0;
+  cam_.fogColor = {s.fogColor.r, s.fogColor.g, s.fogColor.b};
+  cam_.fogParams = {s.fogDensity, s.fogStartDistance, s.fogEndDistance};
+  cam_.dirCount = static_cast<int>(dirs_.size());
+  for (size_t i = 0; i < dirs_.size(); ++i) {
+    const glm::vec3 d = glm::normalize(ToGlm(dirs_[i]->direction) + glm::vec3(0, 0, 1e-6f));
+    for (int k = 0; k < 3; ++k) cam_.dirDir[i * 3 + k] = d[k];
+    const host::Color c = dirs_[i]->color * dirs_[i]->intensity;
+    cam_.dirColor[i * 3] = c.r, cam_.dirColor[i * 3 + 1] = c.g, cam_.dirColor[i * 3 + 2] = c.b;
+  }
+  if (shadowReady_) {
+    cam_.shadowMatrix = shadowMatrix_;
+    // One texel of the map: in world units (the map spans the fitted box) and in map units.
+    cam_.shadowTexel[0] = shadowWorldTexel_;
+    cam_.shadowTexel[1] = 1.0f / shadows_.size();
+    cam_.shadowDistance = shadowDistance_;
+  }
+  glActiveTexture(GL_TEXTURE4);
+  glBindTexture(GL_TEXTURE_2D, shadowReady_ ? shadows_.texture() : 0);
+  opaque_.clear();
+  blended_.clear();
+  for (const host::RenderItem& item : frame.renderers) Collect(item, frustum, eye);
+  for (const host::RenderItem& item : rigs_.parts()) Collect(item, frustum, eye);
+  // Opaque near to far, so hidden pixels fail the depth test before shading; blended far to
+  // near. Equal distances keep the order they were gathered in (std::sort with the order as
+  // the tie-break: stable, and unlike std::stable_sort it takes no buffer from the heap).
+  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+  });
+  std::sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+  });
+
+  for (const DrawItem& d : opaque_) DrawOne(d, textures);
+  glDisable(GL_CULL_FACE);
+
   // The sky goes after the opaque objects, at the far plane, so only pixels it shows are shaded.
-  auto drawSky = [&] {
-    if (!skybox) return;
+  if (skybox) {
     const host::Material& sky = *frame.skybox;
     sky_.Use();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    glUniformMatrix4fv(su_.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
     const std::string gradient = sky.mainTexture();
-    glUniform1i(sky_.Uniform("uHasGradient"), !gradient.empty() && textures.Has(gradient) ? 1 : 0);
+    glUniform1i(su_.hasGradient, !gradient.empty() && textures.Has(gradient) ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures_.Find(gradient, textures));
-    glUniform1i(sky_.Uniform("uGradient"), 0);
-    const host::Color tint = sky.GetColor("_SkyTint"), ground = sky.GetColor("_GroundColor");
-    glUniform3f(sky_.Uniform("uSkyTint"), tint.r, tint.g, tint.b);
-    glUniform3f(sky_.Uniform("uGround"), ground.r, ground.g, ground.b);
-    glUniform1f(sky_.Uniform("uExposure"), sky.GetFloat("_Exposure"));
+    glUniform1i(su_.gradient, 0);
+    const host::Color tint = sky.GetColor(kSkyTint), ground = sky.GetColor(kGroundColor);
+    glUniform3f(su_.skyTint, tint.r, tint.g, tint.b);
+    glUniform3f(su_.ground, ground.r, ground.g, ground.b);
+    glUniform1f(su_.exposure, sky.GetFloat(kExposure));
+    glUniform1f(su_.horizon, 0.45f);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
-    lit_.Use();
-  };
-
-
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);  // quads and planes are seen from both sides
-  lit_.Use();
-  glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3f(lit_.Uniform("uCameraPos"), camera.position.x, camera.position.y, camera.position.z);
-  const host::RenderSettingsData& s = frame.settings;
-  glUniform3f(lit_.Uniform("uAmbient"), s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
-  glUniform1i(lit_.Uniform("uFogMode"), s.fog ? static_cast<int>(s.fogMode) : 0);
-  glUniform3f(lit_.Uniform("uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
-  glUniform3f(lit_.Uniform("uFogParams"), s.fogDensity, s.fogStartDistance, s.fogEndDistance);
-
-  // Lights: every directional one (up to 4), the point and spot lights nearest the camera.
-  std::vector<const host::LightItem*> dirs, points;
-  for (const host::LightItem& l : frame.lights) {
-    if (l.intensity <= 0) continue;
-    (l.type == host::LightType::Directional ? dirs : points).push_back(&l);
+    current_ = nullptr;
   }
-  const glm::vec3 eye = ToGlm(camera.position);
-  std::sort(points.begin(), points.end(), [&](const host::LightItem* a, const host::LightItem* b) {
-    return glm::length(ToGlm(a->position) - eye) - a->range < glm::length(ToGlm(b->position) - eye) - b->range;
-  });
-  dirs.resize(std::min<size_t>(dirs.size(), 4));
-  points.resize(std::min<size_t>(points.size(), 8));
-  float dirDir[12] = {}, dirColor[12] = {}, pr[32] = {}, pc[24] = {}, ps[32] = {};
-  for (size_t i = 0; i < dirs.size(); ++i) {
-    const glm::vec3 d = glm::normalize(ToGlm(dirs[i]->direction) + glm::vec3(0, 0, 1e-6f));
-    for (int k = 0; k < 3; ++k) dirDir[i * 3 + k] = d[k];
-    const host::Color c = dirs[i]->color * dirs[i]->intensity;
-    dirColor[i * 3] = c.r, dirColor[i * 3 + 1] = c.g, dirColor[i * 3 + 2] = c.b;
-  }
-  for (size_t i = 0; i < points.size(); ++i) {
-    const host::LightItem& l = *points[i];
-    pr[i * 4] = l.position.x, pr[i * 4 + 1] = l.position.y, pr[i * 4 + 2] = l.position.z;
-    pr[i * 4 + 3] = std::max(l.range, 0.01f);
-    const host::Color c = l.color * l.intensity;
-    pc[i * 3] = c.r, pc[i * 3 + 1] = c.g, pc[i * 3 + 2] = c.b;
-    const glm::vec3 d = glm::normalize(ToGlm(l.direction) + glm::vec3(0, 0, 1e-6f));
-    ps[i * 4] = d.x, ps[i * 4 + 1] = d.y, ps[i * 4 + 2] = d.z;
-    ps[i * 4 + 3] = l.type == host::LightType::Spot ? std::cos(glm::radians(l.spotAngle * 0.5f)) : -2.0f;
-  }
-  glUniform1i(lit_.Uniform("uDirCount"), static_cast<int>(dirs.size()));
-  glUniform3fv(lit_.Uniform("uDirDir"), 4, dirDir);
-  glUniform3fv(lit_.Uniform("uDirColor"), 4, dirColor);
-  glUniform1i(lit_.Uniform("uPointCount"), static_cast<int>(points.size()));
-  glUniform4fv(lit_.Uniform("uPointPosRange"), 8, pr);
-  glUniform3fv(lit_.Uniform("uPointColor"), 8, pc);
-  glUniform4fv(lit_.Uniform("uPointSpot"), 8, ps);
-  glUniform1i(lit_.Uniform("uMainTex"), 0);
-  glUniform1i(lit_.Uniform("uEmissionTex"), 1);
-  glUniform1i(lit_.Uniform("uNoiseTex"), 2);
-
-  const int uModel = lit_.Uniform("uModel"), uNormal = lit_.Uniform("uNormalMatrix"),
-            uMainST = lit_.Uniform("uMainST"), uEmissionST = lit_.Uniform("uEmissionST"),
-            uMode = lit_.Uniform("uMode"), uColor = lit_.Uniform("uColor"), uEmission = lit_.Uniform("uEmission"),
-            uCutoff = lit_.Uniform("uCutoff"), uEdgeColor = lit_.Uniform("uEdgeColor"),
-            uEdgeWidth = lit_.Uniform("uEdgeWidth"), uGloss = lit_.Uniform("uGloss");
-
-  struct Draw {
-    const host::RenderItem* item;
-    const host::Material* material;
-    glm::mat4 model;
-    float distance;
-  };
-  std::vector<Draw> opaque, blended;
-  const Frustum frustum(viewProj);
-  for (const host::RenderItem& item : frame.renderers) {
-    const glm::mat4 model = ToGlm(item.localToWorld);
-    const glm::vec3 centre(model[3]);
-    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                  glm::length(glm::vec3(model[2]))});
-    if (!frustum.Visible(centre, MeshRadius(item.mesh) * scale)) {
-      ++stats_.culled;
-      continue;
-    }
-    const float distance = glm::length(centre - eye);
-    bool any = false;
-    for (const host::Material* m : item.materials) {
-      if (!m) continue;
-      any = true;
-      (WantsBlending(*m) ? blended : opaque).push_back({&item, m, model, distance});
-    }
-    if (!any) ++stats_.culled;  // no material: nothing to draw with
-  }
-  std::stable_sort(blended.begin(), blended.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
-
-  auto drawOne = [&](const Draw& d) {
-    const host::Material& m = *d.material;
-    const std::string shader = m.shader() ? m.shader()->name() : "Standard";
-    const int mode = shader == "Unlit" || shader == "UI/Default" ? 1 : shader == "Dissolve" ? 2 : 0;
-    glUniform1i(uMode, mode);
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(d.model));
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normal));
-    const host::Color c = m.color();
-    glUniform4f(uColor, c.r, c.g, c.b, c.a);
-    const host::Vector2 off = m.GetTextureOffset("_MainTex"), sc = m.GetTextureScale("_MainTex");
-    glUniform4f(uMainST, sc.x, sc.y, off.x, off.y);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.Find(m.mainTexture(), textures));
-    host::Color e(0, 0, 0, 1);
-    if (m.HasProperty("_EmissionColor") || (m.shader() && m.shader()->FindProperty("_EmissionColor")))
-      e = m.GetColor("_EmissionColor");
-    glUniform3f(uEmission, e.r, e.g, e.b);
-    const std::string emissionMap = m.shader() && m.shader()->FindProperty("_EmissionMap") ? m.GetTexture("_EmissionMap") : "";
-    const host::Vector2 eoff = m.GetTextureOffset("_EmissionMap"), esc = m.GetTextureScale("_EmissionMap");
-    glUniform4f(uEmissionST, esc.x, esc.y, eoff.x, eoff.y);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, textures_.Find(emissionMap, textures));
-    if (mode == 2) {
-      glActiveTexture(GL_TEXTURE2);
-      glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture("_NoiseTex"), textures));
-      glUniform1f(uCutoff, m.GetFloat("_Cutoff"));
-      const host::Color edge = m.GetColor("_EdgeColor");
-      glUniform4f(uEdgeColor, edge.r, edge.g, edge.b, edge.a);
-      glUniform1f(uEdgeWidth, m.GetFloat("_EdgeWidth"));
-    }
-    glUniform1f(uGloss, m.shader() && m.shader()->FindProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.0f);
-    const GpuMesh& mesh = meshes_.Get(d.item->mesh);
-    glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    stats_.triangles += mesh.indexCount / 3;
-  };
-  // Near to far, so hidden pixels fail the depth test before shading.
-  std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
-  for (const Draw& d : opaque) drawOne(d);
-  drawSky();
-  if (!blended.empty()) {
+  if (!blended_.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Draw& d : blended) drawOne(d);
+    for (const DrawItem& d : blended_) DrawOne(d, textures);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
   if (effects) stats_.drawCalls += streaks_.Draw(*effects, glm::value_ptr(viewProj), camera.position);
+  if (screen) stats_.drawCalls += streaks_.DrawGlows(combat_.glows(), glm::value_ptr(viewProj), camera.position);
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) {
+  const host::Material& m = *d.material;
+  const std::string* shader = m.shader() ? &m.shader()->name() : nullptr;
+  const int mode = shader && (*shader == "Unlit" || *shader == "UI/Default") ? 1 : shader && *shader == "Dissolve" ? 2 : 0;
+  // The point and spot lights that reach this object, as many as the quality level lights per
+  // object.
+  const host::LightItem* chosen[8];
+  float reach[8];
+  int count = 0;
+  if (mode != 1) {
+    for (const host::LightItem* l : points_) {
+      const float gap = glm::length(ToGlm(l->position) - d.centre) - d.radius;
+      if (gap > l->range) continue;
+      // Nearest the object first; among lights inside a large one (a floor), those nearest
+      // the camera, whose pools the player sees.
+      const float rank = std::max(gap, 0.0f) + 0.25f * glm::length(ToGlm(l->position) - cam_.position);
+      int at;
+      if (count < pixelLights_)
+        at = count++;
+      else if (pixelLights_ > 0 && rank < reach[pixelLights_ - 1])
+        at = pixelLights_ - 1;
+      else
+        continue;
+      for (; at > 0 && reach[at - 1] > rank; --at) chosen[at] = chosen[at - 1], reach[at] = reach[at - 1];
+      chosen[at] = l;
+      reach[at] = rank;
+    }
+  }
+  int bucket = 0;
+  while (kPointBuckets[bucket] < count) ++bucket;
+  bool spots = false;
+  for (int i = 0; i < count; ++i) spots = spots || chosen[i]->type == host::LightType::Spot;
+  const float detail = mode != 1 && Declares(m, kDetailScale) ? m.GetFloat(kDetailScale) : 0.0f;
+  LitKey key;
+  key.mode = mode;
+  key.pointBucket = bucket;
+  key.fog = std::clamp(cam_.fogMode, 0, 3);
+  key.mainDir = !dirs_.empty();
+  key.moreDirs = dirs_.size() > 1;
+  key.shadow = shadowReady_;
+  key.detail = detail > 0;
+  key.spots = spots;
+  const std::string mainTex = m.GetTexture(kMainTex);
+  key.mainTex = !mainTex.empty() && textures_.Find(mainTex, textures) != textures_.white();
+  const std::string emissionMap = Declares(m, kEmissionMap) ? m.GetTexture(kEmissionMap) : std::string();
+  key.emissionMap = !emissionMap.empty() && textures_.Find(emissionMap, textures) != textures_.white();
+  LitProgram* program = UseLit(key);
+  if (!program) return;
+  const LitUniforms& u = program->u;
+  // Closed meshes show only their front faces; a mirrored model turns its winding round.
+  if (d.mesh->twoSided) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CW : GL_CCW);
+  }
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
+  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+  glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+  const host::Color c = m.GetColor(kColor);
+  glUniform4f(u.color, c.r, c.g, c.b, c.a);
+  const host::Vector2 off = m.GetTextureOffset(kMainTex), sc = m.GetTextureScale(kMainTex);
+  glUniform4f(u.mainST, sc.x, sc.y, off.x, off.y);
+  if (key.mainTex) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.Find(mainTex, textures));
+  }
+  host::Color e(0, 0, 0, 1);
+  if (m.HasProperty(kEmissionColor) || Declares(m, kEmissionColor)) e = m.GetColor(kEmissionColor);
+  glUniform3f(u.emission, e.r, e.g, e.b);
+  if (key.emissionMap) {
+    const host::Vector2 eoff = m.GetTextureOffset(kEmissionMap), esc = m.GetTextureScale(kEmissionMap);
+    glUniform4f(u.emissionST, esc.x, esc.y, eoff.x, eoff.y);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures_.Find(emissionMap, textures));
+  }
+  if (mode == 2) {
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture(kNoiseTex), textures));
+    glUniform1f(u.cutoff, m.GetFloat(kCutoff));
+    const host::Color edge = m.GetColor(kEdgeColor);
+    glUniform4f(u.edgeColor, edge.r, edge.g, edge.b, edge.a);
+    glUniform1f(u.edgeWidth, m.GetFloat(kEdgeWidth));
+  }
+  if (detail > 0) {
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture(kDetailMap), textures));
+    glUniform1f(u.detailScale, detail);
+  }
+  glUniform1f(u.gloss, Declares(m, kGlossiness) ? m.GetFloat(kGlossiness) : 0.0f);
+  glUniform1f(u.flash, combat_.FlashOf(d.item->renderer));
+
+  if (count > 0) {
+    // The variant sums kPointBuckets[bucket] lights: the unused ones are black.
+    const int n = kPointBuckets[bucket];
+    float pr[32] = {}, pc[24] = {}, ps[32] = {};
+    for (int i = 0; i < n; ++i) pr[i * 4 + 3] = 1, ps[i * 4 + 3] = -2;
+    for (int i = 0; i < count; ++i) {
+      const host::LightItem& l = *chosen[i];
+      pr[i * 4] = l.position.x, pr[i * 4 + 1] = l.position.y, pr[i * 4 + 2] = l.position.z;
+      pr[i * 4 + 3] = std::max(l.range, 0.01f);
+      const host::Color lc = l.color * l.intensity;
+      pc[i * 3] = lc.r, pc[i * 3 + 1] = lc.g, pc[i * 3 + 2] = lc.b;
+      const glm::vec3 dir = glm::normalize(ToGlm(l.direction) + glm::vec3(0, 0, 1e-6f));
+      ps[i * 4] = dir.x, ps[i * 4 + 1] = dir.y, ps[i * 4 + 2] = dir.z;
+      ps[i * 4 + 3] = l.type == host::LightType::Spot ? std::cos(glm::radians(l.spotAngle * 0.5f)) : -2.0f;
+    }
+    glUniform4fv(u.pointPosRange, n, pr);
+    glUniform3fv(u.pointColor, n, pc);
+    glUniform4fv(u.pointSpot, n, ps);
+  }
+  glBindVertexArray(d.mesh->vao);
+  glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  ++stats_.drawCalls;
+  stats_.triangles += d.mesh->indexCount / 3;
 }
 
 }  // namespace desktop

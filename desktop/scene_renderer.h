@@ -1,56 +1,163 @@
 #pragma once
 // SceneRenderer: draws one RenderFrame: for each camera (texture targets first) the sky or
-// clear colour, then every renderer's primitive mesh with its material: "Standard" (colour,
-// main texture with offset and scale, emission colour and map, lit by the ambient colour and
-// up to 4 directional and 8 point/spot lights), "Unlit", "Dissolve" (cut where its noise is
-// below _Cutoff, glowing rim) with linear or exponential fog by distance from the camera.
-// Cameras with a target texture draw into it, and materials naming that texture show it.
+// clear colour, then every renderer's mesh with its material: "Standard" (colour, main texture
+// with offset and scale, emission colour and map, a world-space detail map, lit by the ambient
+// colour, up to 4 directional lights and the quality level's number of point/spot lights per
+// object), "Unlit", "Dissolve" (cut where its noise is below _Cutoff, glowing rim) with linear
+// or exponential fog by distance from the camera. Cameras with a target texture draw into it,
+// and materials naming that texture show it.
+//
+// What the quality level costs: its render scale sizes the 3-D view (stretched to the screen),
+// its light count caps the point and spot lights each object is lit by, and with shadows on
+// the brightest directional light casts a shadow map over the screen cameras' view.
+//
+// Per frame nothing is allocated once the largest scene has been seen: the frame, the draw and
+// light lists and the rig parts are members that are cleared and refilled, and every uniform
+// location is looked up once when the programs are built. Renderers and point/spot lights
+// outside a camera's view are culled, and closed meshes are drawn with back faces culled.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <glm/glm.hpp>
+
+#include "desktop/combat_effects.h"
 #include "desktop/gl_program.h"
 #include "desktop/mesh_library.h"
+#include "desktop/rig_builder.h"
+#include "desktop/scaled_view.h"
+#include "desktop/scene_effects.h"
+#include "desktop/shadow_map.h"
 #include "desktop/streak_renderer.h"
 #include "desktop/texture_cache.h"
+#include "host/render/render_frame.h"
 
 namespace host {
-struct RenderFrame;
-struct CameraItem;
+class Engine;
+class Material;
+class RenderSystem;
 class TextureRegistry;
 }  // namespace host
 
 namespace desktop {
+
+struct Frustum;
 
 struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
   int culled = 0;
   int cameras = 0;
+  int shadowCasters = 0;  // draws into the shadow map
+  int lights = 0;         // point and spot lights left after culling, summed over cameras
 };
 
 class SceneRenderer {
  public:
   // Compiles the shaders and builds the meshes; false with `error` when the driver refuses.
   bool Create(bool es, std::string& error);
-  // Draws the frame into the screen (width x height pixels) and the cameras' textures, with
-  // the bullet streaks and rain of `effects` when given.
+  // Gathers the engine's frame (renderers, rigs, bullets, rain, combat effects) and draws it
+  // into the screen (width x height pixels) and the cameras' textures.
+  void DrawEngine(host::Engine& engine, host::RenderSystem& render, int width, int height);
+  // Draws a frame gathered elsewhere, with the bullet streaks and rain of `effects` when given.
   void Draw(const host::RenderFrame& frame, host::TextureRegistry& textures, int width, int height, uint64_t frameNumber,
             const SceneEffects* effects = nullptr);
   const RenderStats& stats() const { return stats_; }
   TextureCache& textureCache() { return textures_; }
 
  private:
-  void DrawCamera(const host::CameraItem& camera, const host::RenderFrame& frame, host::TextureRegistry& textures,
-                  int width, int height, const SceneEffects* effects);
+  struct DrawItem {
+    const host::RenderItem* item;
+    const host::Material* material;
+    const GpuMesh* mesh;
+    glm::mat4 model;
+    glm::vec3 centre;
+    float radius;
+    float distance;
+    int order;  // gathered as the how-manyth of its list
+  };
+  struct LitUniforms {
+    int model, viewProj, normalMatrix, mainST, emissionST, color, mainTex, emission, emissionTex, noiseTex,
+        cutoff, edgeColor, edgeWidth, gloss, ambient, cameraPos, dirCount, dirDir, dirColor, pointCount,
+        pointPosRange, pointColor, pointSpot, fogMode, fogColor, fogParams, shadowOn, shadowMap, shadowMatrix,
+        shadowTexel, shadowDistance, detailTex, detailScale, flash;
+  };
+  // One compiled variant of the lit shader (see kLitFragment), built on first use.
+  struct LitProgram {
+    int key = -1;  // LitKey::Packed()
+    GlProgram program;
+    LitUniforms u{};
+    uint64_t camera = 0;  // the camera whose values it holds
+    bool tried = false, ok = false;
+  };
+  static constexpr int kPointBuckets[5] = {0, 1, 2, 4, 8};
+  // Which variant a draw needs (see kLitFragment).
+  struct LitKey {
+    int mode = 0, pointBucket = 0, fog = 0;
+    bool mainDir = false, moreDirs = false, shadow = false, detail = false, mainTex = false, emissionMap = false,
+         spots = false;
+    int Packed() const {
+      int key = mode * 5 + pointBucket;
+      key = key * 4 + fog;
+      for (bool flag : {mainDir, moreDirs, shadow, detail, mainTex, emissionMap, spots}) key = key * 2 + flag;
+      return key;
+    }
+  };
+  // The per-camera values every lit program gets once per camera.
+  struct CameraValues {
+    glm::mat4 viewProj{1}, shadowMatrix{0};
+    glm::vec3 position{0}, ambient{0}, fogColor{0}, fogParams{0};
+    int fogMode = 0, dirCount = 0;
+    float dirDir[12] = {}, dirColor[12] = {};
+    float shadowTexel[2] = {}, shadowDistance = 0;
+  };
+  struct SkyUniforms {
+    int invViewProj, hasGradient, gradient, skyTint, ground, exposure, horizon;
+  };
 
-  GlProgram lit_;
+  void DrawCamera(const host::CameraItem& camera, const host::RenderFrame& frame, host::TextureRegistry& textures,
+                  unsigned framebuffer, int width, int height, bool screen, const SceneEffects* effects);
+  void Collect(const host::RenderItem& item, const Frustum& frustum, const glm::vec3& eye);
+  void RenderShadows(const host::CameraItem& camera, const host::RenderFrame& frame, float aspect,
+                     const glm::vec3& lightDir);
+  void DrawOne(const DrawItem& d, host::TextureRegistry& textures);
+
+  // The lit program for a draw: made on first use; null when the driver refused it.
+  LitProgram* UseLit(const LitKey& key);
+  bool BuildLit(LitProgram& p, const LitKey& key, std::string& error);
+
+  // The variants built so far (a handful per scene); a new one allocates, the steady state not.
+  std::vector<std::unique_ptr<LitProgram>> lit_;
+  LitProgram* current_ = nullptr;  // the lit program in use while drawing
+  CameraValues cam_;
+  uint64_t cameraSerial_ = 0;
+  bool es_ = false;
   GlProgram sky_;
+  SkyUniforms su_{};
   MeshLibrary meshes_;
   StreakRenderer streaks_;
   TextureCache textures_;
+  ShadowMap shadows_;
+  ScaledView scaled_;
+  RigBuilder rigs_;
+  CombatEffects combat_;
   unsigned skyVao_ = 0;
+  unsigned detailFallback_ = 0;
   RenderStats stats_;
+
+  // Reused every frame.
+  host::RenderFrame frame_;
+  SceneEffects effects_;
+  std::vector<DrawItem> opaque_, blended_;
+  std::vector<const host::LightItem*> dirs_, points_;
+  std::vector<const host::RenderTexture*> liveTargets_;
+  int pixelLights_ = 8;
+  bool shadowReady_ = false;
+  glm::mat4 shadowMatrix_{1};
+  float shadowDistance_ = 0;
+  float shadowWorldTexel_ = 0;
+  float minPixelAngle_ = 0;  // radius over distance below which a draw covers no pixel
 };
 
 }  // namespace desktop

@@ -59,9 +59,37 @@ void main() {
 }
 )";
 
+const char* kGlowVertex = R"(
+in vec3 aPosition;
+in vec4 aColor;
+in vec2 aUV;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vUV;
+void main() {
+  vColor = aColor;
+  vUV = aUV;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kGlowFragment = R"(
+in vec4 vColor;
+in vec2 vUV;
+out vec4 fragColor;
+void main() {
+  float r = dot(vUV, vUV);
+  if (r >= 1.0) discard;
+  float k = (1.0 - r) * (1.0 - r);
+  fragColor = vec4(vColor.rgb * k, 1.0);
+}
+)";
+
 }  // namespace
 
 StreakRenderer::~StreakRenderer() {
+  if (glowVbo_) glDeleteBuffers(1, &glowVbo_);
+  if (glowVao_) glDeleteVertexArrays(1, &glowVao_);
   if (bulletVbo_) glDeleteBuffers(1, &bulletVbo_);
   if (bulletVao_) glDeleteVertexArrays(1, &bulletVao_);
   if (rainVao_) glDeleteVertexArrays(1, &rainVao_);
@@ -81,6 +109,27 @@ bool StreakRenderer::Create(bool es, std::string& error) {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glGenVertexArrays(1, &rainVao_);  // the rain has no attributes: the shader makes the drops
+  if (!glow_.Build(kGlowVertex, kGlowFragment, es, error)) return false;
+  glGenVertexArrays(1, &glowVao_);
+  glGenBuffers(1, &glowVbo_);
+  glBindVertexArray(glowVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, glowVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GlowVertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(GlowVertex), reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GlowVertex), reinterpret_cast<void*>(28));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  uBulletViewProj_ = bullets_.Uniform("uViewProj");
+  uGlowViewProj_ = glow_.Uniform("uViewProj");
+  uRainViewProj_ = rain_.Uniform("uViewProj");
+  uRainCamera_ = rain_.Uniform("uCamera");
+  uRainHalf_ = rain_.Uniform("uHalf");
+  uRainTime_ = rain_.Uniform("uTime");
+  uRainSpeed_ = rain_.Uniform("uSpeed");
+  uRainLength_ = rain_.Uniform("uLength");
   return true;
 }
 
@@ -108,7 +157,7 @@ int StreakRenderer::Draw(const SceneEffects& fx, const float* viewProj, const ho
     }
     if (!vertices_.empty()) {
       bullets_.Use();
-      glUniformMatrix4fv(bullets_.Uniform("uViewProj"), 1, GL_FALSE, viewProj);
+      glUniformMatrix4fv(uBulletViewProj_, 1, GL_FALSE, viewProj);
       glBindVertexArray(bulletVao_);
       glBindBuffer(GL_ARRAY_BUFFER, bulletVbo_);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
@@ -121,14 +170,14 @@ int StreakRenderer::Draw(const SceneEffects& fx, const float* viewProj, const ho
 
   if (fx.rain) {
     rain_.Use();
-    glUniformMatrix4fv(rain_.Uniform("uViewProj"), 1, GL_FALSE, viewProj);
-    glUniform3f(rain_.Uniform("uCamera"), eye.x, eye.y, eye.z);
-    glUniform3f(rain_.Uniform("uHalf"), kRainHalfWidth, kRainHalfHeight, kRainHalfWidth);
+    glUniformMatrix4fv(uRainViewProj_, 1, GL_FALSE, viewProj);
+    glUniform3f(uRainCamera_, eye.x, eye.y, eye.z);
+    glUniform3f(uRainHalf_, kRainHalfWidth, kRainHalfHeight, kRainHalfWidth);
     // Wrapped every 10 minutes so the single-precision shader keeps its resolution in long
     // sessions (the drops pick new places once then, which nobody sees in falling rain).
-    glUniform1f(rain_.Uniform("uTime"), static_cast<float>(std::fmod(fx.seconds, 600.0)));
-    glUniform1f(rain_.Uniform("uSpeed"), kRainSpeed);
-    glUniform1f(rain_.Uniform("uLength"), kRainLength);
+    glUniform1f(uRainTime_, static_cast<float>(std::fmod(fx.seconds, 600.0)));
+    glUniform1f(uRainSpeed_, kRainSpeed);
+    glUniform1f(uRainLength_, kRainLength);
     glBindVertexArray(rainVao_);
     glDrawArraysInstanced(GL_LINES, 0, 2, kRainDrops);
     ++calls;
@@ -137,6 +186,44 @@ int StreakRenderer::Draw(const SceneEffects& fx, const float* viewProj, const ho
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   return calls;
+}
+
+int StreakRenderer::DrawGlows(const std::vector<Glow>& glows, const float* viewProj, const host::Vector3& cameraPos) {
+  if (glows.empty()) return 0;
+  // The camera's right and up axes from the view-projection's rows (its scale does not matter:
+  // they are normalised).
+  const glm::vec3 right = glm::normalize(glm::vec3(viewProj[0], viewProj[4], viewProj[8]));
+  const glm::vec3 up = glm::normalize(glm::vec3(viewProj[1], viewProj[5], viewProj[9]));
+  (void)cameraPos;
+  glowVertices_.clear();
+  for (const Glow& g : glows) {
+    const glm::vec3 c(g.position.x, g.position.y, g.position.z);
+    const glm::vec3 r = right * g.radius, u = up * g.radius;
+    const float col[4] = {g.color.r, g.color.g, g.color.b, 1};
+    auto v = [&](const glm::vec3& p, float s, float t) {
+      GlowVertex out{{p.x, p.y, p.z}, {col[0], col[1], col[2], col[3]}, {s, t}};
+      glowVertices_.push_back(out);
+    };
+    v(c - r - u, -1, -1), v(c + r - u, 1, -1), v(c + r + u, 1, 1);
+    v(c - r - u, -1, -1), v(c + r + u, 1, 1), v(c - r + u, -1, 1);
+  }
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glow_.Use();
+  glUniformMatrix4fv(uGlowViewProj_, 1, GL_FALSE, viewProj);
+  glBindVertexArray(glowVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, glowVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(glowVertices_.size() * sizeof(GlowVertex)), glowVertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(glowVertices_.size()));
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  return 1;
 }
 
 }  // namespace desktop

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "host/render/texture.h"
 #include "host/render/texture_registry.h"
 
@@ -80,9 +82,9 @@ GpuTarget& TextureCache::Target(const host::RenderTexture& texture) {
   return t;
 }
 
-void TextureCache::ForgetTargetsExcept(const std::map<const host::RenderTexture*, bool>& live) {
+void TextureCache::ForgetTargetsExcept(const std::vector<const host::RenderTexture*>& live) {
   for (auto it = targets_.begin(); it != targets_.end();) {
-    if (live.count(it->first)) {
+    if (std::find(live.begin(), live.end(), it->first) != live.end()) {
       ++it;
       continue;
     }

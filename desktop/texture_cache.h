@@ -5,6 +5,7 @@
 // lives.
 #include <map>
 #include <string>
+#include <vector>
 
 namespace host {
 class RenderTexture;
@@ -31,7 +32,7 @@ class TextureCache {
   // Render targets by asset name, so materials naming them find the camera's picture.
   void Publish(const std::string& name, unsigned colorTexture) { published_[name] = colorTexture; }
   // Frees targets of render textures that are gone.
-  void ForgetTargetsExcept(const std::map<const host::RenderTexture*, bool>& live);
+  void ForgetTargetsExcept(const std::vector<const host::RenderTexture*>& live);
   int uploads() const { return uploads_; }
 
  private:

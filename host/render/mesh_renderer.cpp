@@ -19,6 +19,8 @@ void AddPrimitiveRenderer(GameObject& go, PrimitiveType type) {
   if (RenderSystem* rs = RenderSystem::Find()) r->SetSharedMaterial(&rs->defaultMaterial());
 }
 
-void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) { t.Field("mesh", &MeshRenderer::mesh); }
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+  t.Field("mesh", &MeshRenderer::mesh).Field("rig", &MeshRenderer::rig);
+}
 
 }  // namespace host

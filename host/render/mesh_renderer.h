@@ -13,6 +13,10 @@ class MeshRenderer : public Renderer {
   MeshRenderer(const MeshRenderer&) = default;
 
   std::string mesh = "Cube";
+  // How the desktop draws an animated capsule: "" a plain figure; "Ranger", "Scout", "Medic",
+  // "Heavy" or "Guard" a person of that build; "Crawler" a low many-legged creature;
+  // "Quadruped" a large four-legged one. Set by the prefab; ignored on other meshes.
+  std::string rig;
 
   static bool IsPrimitiveMesh(const std::string& name);
   static void Reflect(TypeBuilder<MeshRenderer>& t);

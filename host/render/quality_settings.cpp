@@ -15,9 +15,11 @@ int& Level() {
 
 const std::vector<QualityLevel>& QualitySettings::levels() {
   static const std::vector<QualityLevel> presets{
-      {"Low", 0, false, 0.0f, 0, 0.75f},
-      {"Medium", 1, true, 40.0f, 0, 1.0f},
-      {"High", 4, true, 100.0f, 4, 1.0f},
+      // Low is for the slowest phones: a smaller picture scaled up, no shadows, one light per
+      // object. The lights an object gets are the nearest that reach it.
+      {"Low", 1, false, 0.0f, 0, 0, 0.6f},
+      {"Medium", 2, true, 40.0f, 1024, 0, 0.85f},
+      {"High", 4, true, 50.0f, 1024, 4, 1.0f},
   };
   return presets;
 }

@@ -8,11 +8,12 @@ namespace host {
 
 struct QualityLevel {
   std::string name;
-  int pixelLightCount;      // per-pixel lights per object
-  bool shadows;
-  float shadowDistance;     // units
-  int antiAliasing;         // samples: 0, 2, 4
-  float renderScale;        // fraction of the screen resolution drawn
+  int pixelLightCount;      // point and spot lights per object, nearest first
+  bool shadows;             // the main directional light casts them
+  float shadowDistance;     // units from the camera that shadows cover
+  int shadowMapSize;        // texels along each side of the shadow map
+  int antiAliasing;         // samples: 0, 2, 4 (the desktop draws without multisampling)
+  float renderScale;        // fraction of the screen resolution the 3-D view is drawn at
 };
 
 struct QualitySettings {

@@ -20,8 +20,10 @@ class RenderTexture;
 struct RenderItem {
   const Renderer* renderer = nullptr;
   std::string mesh;
+  std::string rig;  // the mesh renderer's rig style ("" when none is set)
   Matrix4x4 localToWorld;
   std::vector<const Material*> materials;  // per slot; null for an empty slot
+  bool hidden = false;  // drawn by something else in its place (a rig), so not itself
 };
 
 struct LightItem {
@@ -52,6 +54,7 @@ struct RenderFrame {
   RenderSettingsData settings;
   const Material* skybox = nullptr;
   QualityLevel quality;
+
 };
 
 }  // namespace host

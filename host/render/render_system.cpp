@@ -176,8 +176,19 @@ std::vector<Light*> RenderSystem::lights() const { return Live(lights_); }
 
 RenderFrame RenderSystem::BuildFrame() const {
   RenderFrame frame;
-  for (Camera* c : cameras()) {
-    CameraItem item;
+  BuildFrame(frame);
+  return frame;
+}
+
+void RenderSystem::BuildFrame(RenderFrame& frame) const {
+  // Items are overwritten in place and the lists only shrink at the end, so a scene of steady
+  // size reuses every string and material list of the previous frame.
+  size_t n = 0;
+  for (const Ref<Camera>& ref : cameras_) {
+    Camera* c = ref.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (n == frame.cameras.size()) frame.cameras.emplace_back();
+    CameraItem& item = frame.cameras[n++];
     item.camera = c;
     item.position = c->transform().position();
     item.rotation = c->transform().rotation();
@@ -190,23 +201,43 @@ RenderFrame RenderSystem::BuildFrame() const {
     item.clearFlags = c->clearFlags;
     item.backgroundColor = c->backgroundColor;
     item.target = c->targetTexture.get();
-    frame.cameras.push_back(item);
   }
+  frame.cameras.resize(n);
   // Cameras that feed textures draw first, so the screen cameras see this frame's pictures.
-  std::stable_sort(frame.cameras.begin(), frame.cameras.end(), [](const CameraItem& a, const CameraItem& b) {
+  // An insertion sort: stable like std::stable_sort, without its scratch buffer on the heap.
+  auto before = [](const CameraItem& a, const CameraItem& b) {
     if ((a.target != nullptr) != (b.target != nullptr)) return a.target != nullptr;
     return a.camera->depth < b.camera->depth;
-  });
-  for (Renderer* r : renderers()) {
-    RenderItem item;
+  };
+  for (size_t i = 1; i < frame.cameras.size(); ++i)
+    for (size_t j = i; j > 0 && before(frame.cameras[j], frame.cameras[j - 1]); --j)
+      std::swap(frame.cameras[j], frame.cameras[j - 1]);
+  n = 0;
+  for (const Ref<Renderer>& ref : renderers_) {
+    Renderer* r = ref.get();
+    if (!r || !r->isActiveAndEnabled()) continue;
+    if (n == frame.renderers.size()) frame.renderers.emplace_back();
+    RenderItem& item = frame.renderers[n++];
     item.renderer = r;
-    if (auto* mr = dynamic_cast<MeshRenderer*>(r)) item.mesh = mr->mesh;
+    item.hidden = false;
+    if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+      item.mesh = mr->mesh;
+      item.rig = mr->rig;
+    } else {
+      item.mesh.clear();
+      item.rig.clear();
+    }
     item.localToWorld = r->transform().localToWorldMatrix();
-    for (const Ref<Material>& m : r->sharedMaterials()) item.materials.push_back(m.get());
-    frame.renderers.push_back(std::move(item));
+    item.materials.clear();
+    for (const Ref<Material>& m : r->sharedMaterialSlots()) item.materials.push_back(m.get());
   }
-  for (Light* l : lights()) {
-    LightItem item;
+  frame.renderers.resize(n);
+  n = 0;
+  for (const Ref<Light>& ref : lights_) {
+    Light* l = ref.get();
+    if (!l || !l->isActiveAndEnabled()) continue;
+    if (n == frame.lights.size()) frame.lights.emplace_back();
+    LightItem& item = frame.lights[n++];
     item.light = l;
     item.type = l->type;
     item.color = l->color;
@@ -215,12 +246,11 @@ RenderFrame RenderSystem::BuildFrame() const {
     item.spotAngle = l->spotAngle;
     item.position = l->transform().position();
     item.direction = l->transform().forward();
-    frame.lights.push_back(item);
   }
+  frame.lights.resize(n);
   frame.settings = settings_;
   frame.skybox = settings_.skybox.get();
   frame.quality = QualitySettings::current();
-  return frame;
 }
 
 }  // namespace host

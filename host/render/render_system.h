@@ -62,6 +62,8 @@ class RenderSystem : public Service {
   std::vector<Light*> lights() const;
 
   RenderFrame BuildFrame() const;
+  // The same into `frame`, reusing its storage (the desktop's per-frame path).
+  void BuildFrame(RenderFrame& frame) const;
 
   void OnSceneUnloading(Scene& scene) override;
 

@@ -21,6 +21,8 @@ class Renderer : public Behaviour {
   Ref<Material> sharedMaterial() const;
   void SetSharedMaterial(Material* material);
   std::vector<Ref<Material>> sharedMaterials() const { return materials_; }
+  // The slots themselves, for readers that run every frame and must not copy them.
+  const std::vector<Ref<Material>>& sharedMaterialSlots() const { return materials_; }
   // Replaces every slot (the list is copied).
   void SetSharedMaterials(const std::vector<Ref<Material>>& materials);
   void SetSharedMaterials(const std::vector<Material*>& materials);

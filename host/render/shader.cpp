@@ -16,7 +16,11 @@ const std::vector<Shader>& Table() {
   static const std::vector<Shader> shaders{
       Shader("Standard", {C("_Color", Color::white()), T("_MainTex"), F("_Cutoff", 0.5f), F("_Glossiness", 0.5f),
                           F("_Metallic", 0.0f), C("_EmissionColor", Color(0, 0, 0, 1)), T("_EmissionMap"),
-                          T("_BumpMap")}),
+                          T("_BumpMap"),
+                          // A tiling surface detail laid on in world space (so long walls do not
+                          // stretch it): its red channel shades the colour, green and blue bend
+                          // the normal. _DetailScale is tiles per unit; 0 leaves it off.
+                          T("_DetailMap"), F("_DetailScale", 0.0f)}),
       Shader("Unlit", {C("_Color", Color::white()), T("_MainTex"), F("_Cutoff", 0.5f)}),
       // A surface that burns away where its noise is below _Cutoff, with a glowing rim.
       Shader("Dissolve", {C("_Color", Color::white()), T("_MainTex"), T("_NoiseTex", "dissolve_noise"),

@@ -1,5 +1,6 @@
 #include "host/render/texture_generator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -117,6 +118,64 @@ std::unique_ptr<Texture2D> TextureGenerator::SkyNight() {
   return Gradient(stops, 3);
 }
 
+namespace {
+
+// A detail texture from a tiling height field and a shade field (both 0..1 over u, v in
+// [0, 1)): the shade in red, the height's slope in green (across) and blue (along).
+template <class Height, class Shade>
+std::unique_ptr<Texture2D> Detail(int size, Height height, Shade shade, float bumpiness) {
+  auto t = std::make_unique<Texture2D>(size, size);
+  const float step = 1.0f / size;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float u = x * step, v = y * step;
+      const float du = (height(u + step, v) - height(u - step, v)) * bumpiness;
+      const float dv = (height(u, v + step) - height(u, v - step)) * bumpiness;
+      t->SetPixel(x, y, Color(Mathf::Clamp01(shade(u, v)), Mathf::Clamp01(0.5f - du), Mathf::Clamp01(0.5f - dv), 1));
+    }
+  return t;
+}
+
+float Wrap01(float v) { return v - std::floor(v); }
+
+}  // namespace
+
+std::unique_ptr<Texture2D> TextureGenerator::GroundDetail() {
+  auto fbm = [](float u, float v) {
+    u = Wrap01(u), v = Wrap01(v);
+    return 0.5f * Noise(u, v, 8) + 0.3f * Noise(u, v, 16) + 0.2f * Noise(u, v, 48);
+  };
+  // Pebbles: the peaks of a fine noise.
+  auto pebbles = [](float u, float v) {
+    const float n = Noise(Wrap01(u), Wrap01(v), 40);
+    return n > 0.78f ? (n - 0.78f) * 4.5f : 0.0f;
+  };
+  return Detail(
+      256, [&](float u, float v) { return fbm(u, v) * 0.6f + pebbles(u, v); },
+      [&](float u, float v) {
+        const float patches = Noise(Wrap01(u), Wrap01(v), 4);
+        return 0.36f + 0.26f * fbm(u, v) + 0.14f * patches + 0.2f * pebbles(u, v);
+      },
+      3.5f);
+}
+
+std::unique_ptr<Texture2D> TextureGenerator::ConcreteDetail() {
+  // Two panels a tile each way, joined by shallow seams.
+  auto seam = [](float u, float v) {
+    const float a = std::fabs(Wrap01(u * 2) - 0.5f), b = std::fabs(Wrap01(v * 2) - 0.5f);
+    const float edge = std::max(a, b);  // 0.5 on a joint
+    return edge > 0.485f ? 1.0f : 0.0f;
+  };
+  auto grit = [](float u, float v) { return Noise(Wrap01(u), Wrap01(v), 96); };
+  return Detail(
+      256, [&](float u, float v) { return 0.25f * grit(u, v) - 0.6f * seam(u, v); },
+      [&](float u, float v) {
+        const float blotch = 0.6f * Noise(Wrap01(u), Wrap01(v), 3) + 0.4f * Noise(Wrap01(u), Wrap01(v), 12);
+        return 0.42f + 0.18f * blotch + 0.1f * grit(u, v) - 0.22f * seam(u, v);
+      },
+      4.0f);
+}
+
 std::unique_ptr<Texture2D> TextureGenerator::White() {
   auto t = std::make_unique<Texture2D>(4, 4);
   for (int y = 0; y < 4; ++y)
@@ -130,6 +189,8 @@ void TextureGenerator::AddAll(TextureRegistry& registry) {
   registry.Add("sky_day", SkyDay());
   registry.Add("sky_night", SkyNight());
   registry.Add("white", White());
+  registry.Add("ground_detail", GroundDetail());
+  registry.Add("concrete_detail", ConcreteDetail());
 }
 
 }  // namespace host

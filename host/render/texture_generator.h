@@ -19,6 +19,12 @@ struct TextureGenerator {
   static std::unique_ptr<Texture2D> SkyDay();
   static std::unique_ptr<Texture2D> SkyNight();
   static std::unique_ptr<Texture2D> White();
+  // Tiling surface details for the Standard shader's _DetailMap: red shades the colour around
+  // 0.5, green and blue are the surface's slope across and along (0.5 flat). "ground_detail"
+  // is packed earth with pebbles and grass tufts; "concrete_detail" cast panels with seams,
+  // blotches and fine grit.
+  static std::unique_ptr<Texture2D> GroundDetail();
+  static std::unique_ptr<Texture2D> ConcreteDetail();
 
   // Adds them all: "monitor_sheet", "dissolve_noise", "sky_day", "sky_night", "white".
   static void AddAll(TextureRegistry& registry);

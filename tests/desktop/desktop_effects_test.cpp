@@ -15,6 +15,7 @@
 #include "host/anim/animator_controller.h"
 #include "host/core/game_object.h"
 #include "host/engine.h"
+#include "host/physics/capsule_collider.h"
 #include "host/physics/rigidbody.h"
 #include "host/physics/sphere_collider.h"
 #include "host/render/material.h"
@@ -49,7 +50,7 @@ host::Vector3 LimbStart(const desktop::RigPart& p) { return p.local.MultiplyPoin
 
 TEST(DesktopRig, PartsFollowThePoseAndTheGoals) {
   const auto rest = desktop::RigBuilder::Parts({}, {}, {});
-  ASSERT_EQ(rest.size(), 6u);
+  ASSERT_GE(rest.size(), 6u);  // the six limbs and body, and the hands, boots, visor and gun
   for (const char* limb : {"LeftArm", "RightArm", "LeftLeg", "RightLeg"}) {
     const host::Vector3 a = LimbStart(Part(rest, limb)), b = LimbEnd(Part(rest, limb));
     EXPECT_LT(b.y, a.y - 0.5f) << limb << " hangs down at rest";
@@ -103,13 +104,14 @@ class DesktopEffects : public desktop_test::RenderFixtureTest {
 
   // A character standing at `feet`: the animator on the root, the capsule on a child raised
   // by half its height, as the game's prefabs are built.
-  host::Animator& AddCharacter(const host::Vector3& feet, bool withController) {
+  host::Animator& AddCharacter(const host::Vector3& feet, bool withController, const char* state = "Idle",
+                               const char* clip = "idle") {
     host::GameObject& root = engine_->CreateGameObject("Walker", engine_->activeScene());
     root.transform().SetPosition(feet);
     auto* animator = root.AddComponent<host::Animator>();
     if (withController) {
       controller_ = std::make_unique<host::AnimatorController>();
-      controller_->AddState("Idle", "idle");
+      controller_->AddState(state, clip);
       animator->runtimeAnimatorController = controller_.get();
     }
     host::GameObject& model = engine_->CreateGameObject("Model", engine_->activeScene(), &root.transform());
@@ -222,6 +224,69 @@ TEST_F(DesktopEffects, FastSweptSpheresAreBullets) {
   before.At(x, y, q);
   EXPECT_GT(p[0], 200) << "bright at " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]) << " was " << int(q[0]) << " " << int(q[1]) << " " << int(q[2]);
   EXPECT_GT(p[0] - p[2], q[0] - q[2] + 40) << "warmer than the scene behind it";
+}
+
+// Bright warm pixels (a flash, a spark) in a box of the picture.
+int CountFire(const desktop::Image& img, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  uint8_t p[4];
+  for (int y = std::max(y0, 0); y < std::min(y1, kH); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, kW); ++x) {
+      img.At(x, y, p);
+      if (p[0] > 220 && p[1] > 150 && p[0] > p[2] + 40) ++n;
+    }
+  return n;
+}
+
+TEST_F(DesktopEffects, AFigureInItsShootStateFlashesAtTheMuzzle) {
+  const host::Vector3 feet{2, 0, 6};
+  AddCharacter(feet, true, "Shoot", "shoot");
+  // Turned to shoot toward the camera, so the body does not hide the gun.
+  for (auto& go : engine_->activeScene()->objects())
+    if (go->name() == "Walker") go->transform().SetRotation(host::Quaternion::Euler(0, 180, 0));
+  int x0, y0, x1, y1;
+  Project(feet.x - 1.2f, feet.y + 2.2f, feet.z, x0, y0);
+  Project(feet.x + 1.2f, feet.y - 0.2f, feet.z, x1, y1);
+  EXPECT_GT(CountFire(Frames(2), x0, y0, x1, y1), 20) << "a flash at the gun early in the shot";
+  // The same figure at ease shows none.
+  for (auto& go : engine_->activeScene()->objects())
+    if (go->name() == "Walker") go->GetComponent<host::Animator>()->runtimeAnimatorController = nullptr;
+  AddCharacter({feet.x, feet.y, feet.z + 40}, false);  // keeps the scene busy; far behind
+  EXPECT_EQ(CountFire(Frames(2), x0, y0, x1, y1), 0);
+}
+
+TEST_F(DesktopEffects, ABulletThatVanishesOnAFigureSparksAndFlashesIt) {
+  const host::Vector3 feet{1.5f, 0, 7};
+  AddCharacter(feet, true);
+  for (auto& go : engine_->activeScene()->objects())
+    if (go->name() == "Model") go->AddComponent<host::CapsuleCollider>();
+  host::GameObject& bullet = engine_->CreateGameObject("Bullet", engine_->activeScene());
+  bullet.transform().SetPosition({feet.x - 4, 1.4f, feet.z});
+  bullet.transform().SetLocalScale({0.1f, 0.1f, 0.1f});
+  bullet.AddComponent<host::SphereCollider>();
+  auto* body = bullet.AddComponent<host::Rigidbody>();
+  body->useGravity = false;
+  body->collisionDetectionMode = host::CollisionDetectionMode::ContinuousDynamic;
+  body->SetVelocity({60, 0, 0});
+  bullet.AddComponent<host::MeshRenderer>()->mesh = "Sphere";
+  int hx, hy;
+  Project(feet.x, feet.y + 1.85f, feet.z, hx, hy);
+  const desktop::Image flying = Frames(1);
+  EXPECT_TRUE(IsBlue(flying, hx, hy)) << "the head before the hit";
+  // The game's bullet removes itself on the hit; here the test does.
+  host::Destroy(&bullet);
+  const desktop::Image hit = Frames(1);
+  uint8_t p[4];
+  hit.At(hx, hy, p);
+  EXPECT_GT(p[0], 120) << "the struck figure flashes toward white: " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+  int x0, y0, x1, y1;
+  Project(feet.x - 1.0f, 2.0f, feet.z, x0, y0);
+  Project(feet.x, 0.8f, feet.z, x1, y1);
+  EXPECT_GT(CountFire(hit, x0, y0, x1, y1), 10) << "a spark where it struck, on the figure's near side";
+  // Both fade within a fraction of a second.
+  const desktop::Image later = Frames(30);
+  EXPECT_TRUE(IsBlue(later, hx, hy));
+  EXPECT_EQ(CountFire(later, x0, y0, x1, y1), 0);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
@@ -234,7 +236,8 @@ TEST(DesktopMeshes, PrimitivesHaveOutwardNormalsAndEngineSizes) {
     float extentX, extentY;  // half sizes
   };
   for (const Case& c : {Case{"Cube", 0.5f, 0.5f}, Case{"Sphere", 0.5f, 0.5f}, Case{"Capsule", 0.5f, 1.0f},
-                        Case{"Cylinder", 0.5f, 1.0f}, Case{"Plane", 5.0f, 0.0f}, Case{"Quad", 0.5f, 0.5f}}) {
+                        Case{"Cylinder", 0.5f, 1.0f}, Case{"Plane", 5.0f, 0.0f}, Case{"Quad", 0.5f, 0.5f},
+                        Case{"RoundedBox", 0.5f, 0.5f}, Case{"Limb", 0.5f, 0.5f}, Case{"Ball", 0.5f, 0.5f}}) {
     const desktop::MeshData m = desktop::MeshLibrary::Build(c.mesh);
     ASSERT_FALSE(m.indices.empty()) << c.mesh;
     float maxX = 0, maxY = 0;
@@ -252,6 +255,24 @@ TEST(DesktopMeshes, PrimitivesHaveOutwardNormalsAndEngineSizes) {
     EXPECT_NEAR(maxX, c.extentX, 1e-3f) << c.mesh;
     EXPECT_NEAR(maxY, c.extentY, 1e-3f) << c.mesh;
     for (unsigned i : m.indices) ASSERT_LT(i, m.vertices.size()) << c.mesh;
+    // Back faces are culled: every triangle of a closed shape must wind the same way seen from
+    // outside (the renderer draws that way round as the front), or holes show.
+    if (desktop::MeshLibrary::TwoSided(c.mesh)) continue;
+    int outward = 0, inward = 0;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      const auto& a = m.vertices[m.indices[t]].position;
+      const auto& b = m.vertices[m.indices[t + 1]].position;
+      const auto& d = m.vertices[m.indices[t + 2]].position;
+      const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+      const float n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+      const float area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      if (area < 1e-7f) continue;  // the collapsed rows at a sphere's poles
+      const float* vn = m.vertices[m.indices[t]].normal;
+      (n[0] * vn[0] + n[1] * vn[1] + n[2] * vn[2] > 0 ? outward : inward) += 1;
+    }
+    // Clockwise seen from outside: the engine's view mirrors Z, which makes that GL's front.
+    EXPECT_EQ(outward, 0) << c.mesh << ": " << outward << " of " << outward + inward << " triangles wind the other way";
+    EXPECT_GT(inward, 0) << c.mesh;
   }
 }
 
@@ -295,7 +316,9 @@ TEST(DesktopPlay, TextLayoutWrapsAndDecodes) {
 using desktop_test::RunCommand;
 
 TEST(DesktopCommand, ScreenshotWritesAPngOfTheScene) {
-  const std::string dir = (std::filesystem::temp_directory_path() / "strandfall-desktop-test").string();
+  // A folder of this process's own: other test runs on the machine use the same temporary space.
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("strandfall-desktop-test-" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dir);
   const std::string png = dir + "/shot.png";
   std::filesystem::remove(png);

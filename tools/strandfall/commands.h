@@ -30,6 +30,8 @@ struct PlayRequest {
   std::string size;        // "WxH" pixels; empty: 1280x720
   bool fullscreen = false;
   std::string screenshot;  // PNG file written after the frames, then exit
+  bool fpsReport = false;  // time the frames after a warm-up and print the frame rate
+  int quality = -1;        // graphics quality level to start at; < 0: the default
   bool gles = false;       // OpenGL ES 3.0 context only
   bool touch = false;      // show the on-screen touch controls from the start
   float dpi = 0;           // display density the touch controls are sized for; 0: as reported

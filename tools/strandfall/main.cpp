@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
   playCmd->add_option("--size", play.size, "Window size WxH in pixels (default 1280x720)");
   playCmd->add_flag("--fullscreen", play.fullscreen, "Start in fullscreen (F11 toggles)");
   playCmd->add_option("--screenshot", play.screenshot, "Render the frames (--frames, default 60), write this PNG and exit");
+  playCmd->add_flag("--fps-report", play.fpsReport,
+                    "Without vsync, run 60 warm-up frames, then time --frames frames (default 600) and print the frame rate");
+  playCmd->add_option("--quality", play.quality, "Graphics quality level to start at: 0 Low, 1 Medium, 2 High (the default)")
+      ->check(CLI::Range(0, 2));
   playCmd->add_flag("--gles", play.gles, "Render on an OpenGL ES 3.0 context (the phones' API) instead of OpenGL 3.3");
   playCmd->add_flag("--touch", play.touch, "Show the on-screen touch controls from the start");
   playCmd->add_option("--dpi", play.dpi, "Size the touch controls for a display of this many dots per inch (default: as reported)")
@@ -152,6 +156,8 @@ int main(int argc, char** argv) {
     o.ads = r.common.ads;
     o.watch = r.watch;
     o.debugDraw = r.debugDraw;
+    o.fpsReport = r.fpsReport;
+    o.quality = r.quality;
     return desktop::Play(o, &RegisterGameTypes);
   };
 #endif
