@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= dev
 BUILD := build/$(PRESET)
 
-.PHONY: all deps build run test bench test-sanitize test-tsan format clean
+.PHONY: all deps build run test bench test-sanitize test-tsan format format-check clean
 
 all: build
 
@@ -47,6 +47,10 @@ test-tsan: deps
 
 format:
 	find host game desktop tools tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+# Fails listing the sources that differ from .clang-format; changes nothing.
+format-check:
+	@scripts/check-format
 
 clean:
 	rm -rf build
