@@ -5,14 +5,13 @@
 namespace host {
 
 namespace {
-Engine* g_current = nullptr;
 constexpr uint32_t kAllCallbacks = kHasUpdate | kHasLateUpdate | kHasFixedUpdate | kHasOnGUI;
 constexpr int kUpdate = 0, kLateUpdate = 1, kFixedUpdate = 2, kOnGUI = 3;
 }  // namespace
 
 Engine::Engine(EngineOptions options)
-    : options_(options), random_(options.seed), scheduler_(clock_), previous_(g_current) {
-  g_current = this;
+    : Runtime(options.seed), options_(options), previous_(currentOrNull()) {
+  current_ = this;
   RegisterCoreTypes();
   if (options_.virtualClock)
     timeSource_ = std::make_unique<VirtualTimeSource>(options_.frameSeconds);
@@ -40,15 +39,15 @@ Engine::~Engine() {
   }
   scenes_.clear();
   while (!services_.empty()) services_.pop_back();  // reverse order of creation
-  g_current = previous_;
+  current_ = previous_;
 }
 
 Engine& Engine::current() {
-  if (!g_current) throw std::logic_error("no engine is running");
-  return *g_current;
+  return static_cast<Engine&>(Runtime::current());
 }
 
-Engine* Engine::currentOrNull() { return g_current; }
+// The engine is the only runtime there is.
+Engine* Engine::currentOrNull() { return static_cast<Engine*>(Runtime::currentOrNull()); }
 
 void Engine::ThrowMissingService(const std::type_info& type) {
   throw std::logic_error("the engine has no " + TypeName(type) + " service");
@@ -67,8 +66,8 @@ void Engine::ReportException(const Component* where, const char* callback, const
 // ---- frames ----------------------------------------------------------------------------------
 
 void Engine::Frame() {
-  Engine* outer = g_current;
-  g_current = this;
+  Runtime* outer = current_;
+  current_ = this;
   inFrame_ = true;
   clock_.BeginFrame(timeSource_->Advance());
 
@@ -94,7 +93,7 @@ void Engine::Frame() {
   CompactLists();
   for (auto& s : services_) Guard(nullptr, "frame end", [&] { s->OnFrameEnd(); });
   inFrame_ = false;
-  g_current = outer ? outer : this;
+  current_ = outer ? outer : this;
 }
 
 void Engine::RunFrames(int frames) {
@@ -549,6 +548,13 @@ void Engine::MoveToScene(GameObject& object, Scene& scene) {
     scene.AddObject(from->TakeObject(*go));
   }
   if (!object.transform_->parent_) scene.AddRoot(object);
+}
+
+GameObject& Engine::CreatePrimitive(PrimitiveType type) {
+  static const char* kNames[] = {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"};
+  GameObject& go = CreateGameObject(kNames[static_cast<int>(type)]);
+  for (auto& build : primitiveBuilders) build(go, type);
+  return go;
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {

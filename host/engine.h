@@ -25,6 +25,7 @@
 #include "host/core/behaviour.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
+#include "host/core/runtime.h"
 #include "host/core/scheduler.h"
 #include "host/core/time.h"
 #include "host/core/type_registry.h"
@@ -57,10 +58,10 @@ struct EngineOptions {
   uint64_t seed = 1;
 };
 
-class Engine {
+class Engine final : public Runtime {
  public:
   explicit Engine(EngineOptions options = {});
-  ~Engine();
+  ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -70,9 +71,6 @@ class Engine {
 
   const EngineOptions& options() const { return options_; }
   TypeRegistry& registry() { return TypeRegistry::Get(); }
-  Clock& clock() { return clock_; }
-  RandomSource& random() { return random_; }
-  Scheduler& scheduler() { return scheduler_; }
   TimeSource& timeSource() { return *timeSource_; }
   void SetTimeSource(std::unique_ptr<TimeSource> source) { timeSource_ = std::move(source); }
 
@@ -121,7 +119,7 @@ class Engine {
   void SetActiveScene(Scene* scene) { activeScene_ = scene; }
   Scene& persistentScene() { return *persistentScene_; }
   Scene& templateScene() { return *templateScene_; }
-  const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  const std::vector<std::unique_ptr<Scene>>& scenes() const override { return scenes_; }
   Scene* FindScene(const std::string& name) const;
 
   // Objects.
@@ -133,28 +131,17 @@ class Engine {
                           Transform* parent = nullptr);
   void Destroy(Object* object, float delaySeconds = 0.0f);
   void DontDestroyOnLoad(GameObject& object);
-  // Moves an object and its descendants to another scene (ownership and roots).
-  void MoveToScene(GameObject& object, Scene& scene);
+  void MoveToScene(GameObject& object, Scene& scene) override;
+  GameObject& CreatePrimitive(PrimitiveType type) override;
   // Services that give primitives their parts (render: mesh renderer; physics: collider).
   std::vector<std::function<void(GameObject&, PrimitiveType)>> primitiveBuilders;
 
-  // Runs f, catching any exception; the log line names the object, behaviour and callback.
-  template <class F>
-  void Guard(const Component* where, const char* callback, F&& f) {
-    try {
-      f();
-    } catch (const std::exception& e) {
-      ReportException(where, callback, e.what());
-    } catch (...) {
-      ReportException(where, callback, "unknown exception");
-    }
-  }
-  void ReportException(const Component* where, const char* callback, const std::string& what);
+  void ReportException(const Component* where, const char* callback, const std::string& what) override;
 
   // Lifecycle plumbing used by GameObject, Transform and Behaviour.
-  void OnActiveChanged(GameObject& object);
-  void OnEnabledChanged(Behaviour& behaviour);
-  void OnComponentAdded(GameObject& object, Component& component);
+  void OnActiveChanged(GameObject& object) override;
+  void OnEnabledChanged(Behaviour& behaviour) override;
+  void OnComponentAdded(GameObject& object, Component& component) override;
   void NotifySceneLive(Scene& scene);
 
  private:
@@ -178,9 +165,6 @@ class Engine {
   [[noreturn]] static void ThrowMissingService(const std::type_info& type);
 
   EngineOptions options_;
-  Clock clock_;
-  RandomSource random_;
-  Scheduler scheduler_;
   std::unique_ptr<TimeSource> timeSource_;
   std::vector<std::unique_ptr<Service>> services_;
   std::vector<std::pair<std::type_index, Service*>> serviceIndex_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "host/core/game_object.h"
-#include "host/engine.h"
+#include "host/core/log.h"
+#include "host/core/runtime.h"
+#include "host/scene/scene.h"
 
 namespace host {
 
@@ -187,7 +189,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_) parent_->children_.push_back(this);
 
   Scene* newScene = parent_ ? parent_->gameObject().scene() : oldScene;
-  if (Engine* e = Engine::currentOrNull(); e && newScene && newScene != oldScene) e->MoveToScene(go, *newScene);
+  if (Runtime* e = Runtime::currentOrNull(); e && newScene && newScene != oldScene) e->MoveToScene(go, *newScene);
   if (!parent_ && go.scene()) go.scene()->AddRoot(go);
 
   if (worldPositionStays) {
@@ -201,7 +203,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   dirty_ = false;
   MarkDirty();
-  if (Engine* e = Engine::currentOrNull()) e->OnActiveChanged(go);
+  if (Runtime* e = Runtime::currentOrNull()) e->OnActiveChanged(go);
 }
 
 }  // namespace host
