@@ -22,7 +22,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "host/api/objects.h"
 #include "host/core/behaviour.h"
+#include "host/core/core_types.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
 #include "host/core/runtime.h"
@@ -191,46 +193,5 @@ class Engine final : public Runtime {
   bool inFrame_ = false;
   Engine* previous_ = nullptr;
 };
-
-// Free functions in the game's vocabulary.
-GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
-GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
-                        Transform* parent = nullptr);
-void Destroy(Object* object, float delaySeconds = 0.0f);
-inline void Destroy(Object& object, float delaySeconds = 0.0f) { Destroy(&object, delaySeconds); }
-void DontDestroyOnLoad(GameObject& object);
-
-// First active object with a component of type T, in the loaded scenes.
-template <class T>
-T* FindObjectOfType() {
-  Engine& e = Engine::current();
-  for (auto& scene : e.scenes()) {
-    if (!scene->live()) continue;
-    for (auto& go : scene->objects())
-      if (go->activeInHierarchy())
-        if (auto* c = go->GetComponent<T>()) {
-          if constexpr (std::is_base_of_v<Behaviour, T>) {
-            if (!c->enabled()) continue;
-          }
-          return c;
-        }
-  }
-  return nullptr;
-}
-
-template <class T>
-std::vector<T*> FindObjectsOfType() {
-  std::vector<T*> out;
-  Engine& e = Engine::current();
-  for (auto& scene : e.scenes()) {
-    if (!scene->live()) continue;
-    for (auto& go : scene->objects())
-      if (go->activeInHierarchy()) go->GetComponents<T>(out);
-  }
-  return out;
-}
-
-// Registers the engine's own types (GameObject, Transform, Behaviour, ...). Idempotent.
-void RegisterCoreTypes();
 
 }  // namespace host
