@@ -5,7 +5,7 @@
 #include "support/case_name.h"
 #include "game/enemy/ai_data.h"
 #include "game/enemy/timed_destroy.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 using Hollin::Vexar::Enemy::AIData;
 using Hollin::Vexar::Enemy::TimedDestroy;

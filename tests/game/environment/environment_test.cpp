@@ -14,7 +14,7 @@
 #include "game/register_types.h"
 #include "host/render/render_settings.h"
 #include "host/scene/asset_database.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

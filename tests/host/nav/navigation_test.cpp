@@ -5,7 +5,7 @@
 #include "host/nav/nav_mesh_agent.h"
 #include "host/nav/navigation.h"
 #include "host/physics/box_collider.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 
