@@ -216,30 +216,12 @@ void Engine::ApplyActive(GameObject& go, bool parentActive) {
   bool now = go.activeSelf_ && parentActive && go.scene_ && go.scene_->live_ && !go.isTemplate_;
   if (now == go.activeInHierarchy_) return;
   go.activeInHierarchy_ = now;
+  // Index loops: a callback may add components.
   if (now) {
-    for (size_t i = 0; i < go.components_.size() && go.activeInHierarchy_; ++i) {
-      Component* c = go.components_[i].get();
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        if (!b->awoken_) {
-          b->awoken_ = true;
-          Guard(b, "Awake", [&] { b->Awake(); });
-        }
-        if (go.activeInHierarchy_ && b->enabled_) Enable(*b);
-      } else {
-        Guard(c, "activation", [&] { c->OnActiveChanged(true); });
-      }
-    }
+    for (size_t i = 0; i < go.components_.size() && go.activeInHierarchy_; ++i)
+      WakeAndEnable(go, *go.components_[i]);
   } else {
-    for (size_t i = 0; i < go.components_.size(); ++i) {
-      Component* c = go.components_[i].get();
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        Disable(*b);
-        // Deactivating an object stops the routines of its behaviours.
-        if (b->routineCount_ > 0) scheduler_.StopAll(*b);
-      } else {
-        Guard(c, "deactivation", [&] { c->OnActiveChanged(false); });
-      }
-    }
+    for (size_t i = 0; i < go.components_.size(); ++i) Deactivate(*go.components_[i], true);
   }
   // Children follow; copy, since a callback may reparent.
   std::vector<Transform*> children = go.transform_->children();
@@ -268,15 +250,28 @@ void Engine::OnComponentAdded(GameObject& go, Component& c) {
     b->callbackMask_ = exact ? exact->callbacks : kAllCallbacks;
   }
   Guard(&c, "OnAttached", [&] { c.OnAttached(); });
-  if (!go.activeInHierarchy_) return;
-  if (b) {
+  if (go.activeInHierarchy_) WakeAndEnable(go, c);
+}
+
+void Engine::WakeAndEnable(GameObject& go, Component& c) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     if (!b->awoken_) {
       b->awoken_ = true;
       Guard(b, "Awake", [&] { b->Awake(); });
     }
-    if (go.activeInHierarchy_ && b->enabled_) Enable(*b);
+    if (go.activeInHierarchy_ && b->enabled_) Enable(*b);  // Awake may have deactivated it
   } else {
     Guard(&c, "activation", [&] { c.OnActiveChanged(true); });
+  }
+}
+
+void Engine::Deactivate(Component& c, bool objectWasActive) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    Disable(*b);
+    // Deactivating an object stops the routines of its behaviours.
+    if (b->routineCount_ > 0) scheduler_.StopAll(*b);
+  } else if (objectWasActive) {
+    Guard(&c, "deactivation", [&] { c.OnActiveChanged(false); });
   }
 }
 
@@ -489,15 +484,7 @@ void Engine::DestroyNow(GameObject& object) {
   CollectHierarchy(object, all);
   // OnDisable for everything that is live, then OnDestroy for everything that woke.
   for (GameObject* go : all) {
-    for (auto& c : go->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        Disable(*b);
-        if (b->routineCount_ > 0) scheduler_.StopAll(*b);
-      } else if (go->activeInHierarchy_) {
-        Component* comp = c.get();
-        Guard(comp, "deactivation", [&] { comp->OnActiveChanged(false); });
-      }
-    }
+    for (auto& c : go->components_) Deactivate(*c, go->activeInHierarchy_);
     go->activeInHierarchy_ = false;
   }
   for (GameObject* go : all) {
@@ -525,13 +512,8 @@ void Engine::DestroyNow(GameObject& object) {
 void Engine::DestroyComponentNow(Component& component) {
   if (!component.attached()) return;
   GameObject& go = component.gameObject();
-  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
-    Disable(*b);
-    if (b->routineCount_ > 0) scheduler_.StopAll(*b);
-    if (b->awoken_) Guard(b, "OnDestroy", [&] { b->OnDestroy(); });
-  } else if (go.activeInHierarchy_) {
-    Guard(&component, "deactivation", [&] { component.OnActiveChanged(false); });
-  }
+  Deactivate(component, go.activeInHierarchy_);
+  if (auto* b = dynamic_cast<Behaviour*>(&component); b && b->awoken_) Guard(b, "OnDestroy", [&] { b->OnDestroy(); });
   Guard(&component, "destruction", [&] { component.OnBeforeDestroy(); });
   std::erase_if(go.components_, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
 }

@@ -153,6 +153,12 @@ class Engine final : public Runtime {
   GameObject& CloneInactive(const GameObject& original, Transform* parent);
   void Enable(Behaviour& b);
   void Disable(Behaviour& b);
+  // A component of an object that became active: Awake once and OnEnable for a behaviour (if
+  // still active and enabled), the activation hook for any other.
+  void WakeAndEnable(GameObject& object, Component& component);
+  // OnDisable and the end of its routines for a behaviour; the deactivation hook for any other
+  // component of an object that was active.
+  void Deactivate(Component& component, bool objectWasActive);
   void AddToLists(Behaviour& b);
   void RemoveFromLists(Behaviour& b);
   void RunStarts();
