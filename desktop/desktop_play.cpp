@@ -13,11 +13,32 @@
 #include "host/core/log.h"
 #include "host/engine.h"
 #include "host/prefs/data_dir.h"
+#include "host/app/screen.h"
+#include "host/core/data.h"
 #include "host/scene/asset_database.h"
+#include "host/scene/yaml_reader.h"
 #include "host/scene/scene_service.h"
 #include "host/services.h"
 
 namespace desktop {
+
+bool ParseInsets(const std::string& text, host::ScreenInsets& insets) {
+  int v[4] = {};
+  size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t end = i < 3 ? text.find(',', at) : text.size();
+    if (end == std::string::npos) return false;
+    std::string part = text.substr(at, end - at);
+    while (!part.empty() && part.front() == ' ') part.erase(part.begin());
+    while (!part.empty() && part.back() == ' ') part.pop_back();
+    if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+    v[i] = std::stoi(part);
+    if (v[i] > 16384) return false;
+    at = end + 1;
+  }
+  insets = {v[0], v[1], v[2], v[3]};
+  return true;
+}
 
 bool ParseSize(const std::string& text, int& width, int& height) {
   const size_t x = text.find_first_of("xX");
@@ -56,6 +77,37 @@ bool StartScene(host::Engine& engine, const std::string& scene) {
     std::fprintf(stderr, "strandfall play: scene '%s' did not load (see the log above)\n", scene.c_str());
     return false;
   }
+  return true;
+}
+
+// The safe-area setting of assets/settings/display.yaml; a missing file means no insets, a bad
+// one is reported with where it is.
+bool ReadSafeArea(host::Engine& engine, host::ScreenInsets& out) {
+  auto* db = engine.Find<host::AssetDatabase>();
+  const std::string path = db ? db->PathOf("settings", "display") : std::string();
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return true;
+  host::DataNode root;
+  std::string error;
+  if (!host::ReadYamlFile(path, root, error)) {
+    std::fprintf(stderr, "strandfall play: %s\n", error.c_str());
+    return false;
+  }
+  const host::DataNode* node = root.IsMap() ? root.Find("safeArea") : nullptr;
+  if (!node) return true;
+  int v[4] = {};
+  bool ok = node->IsSequence() && node->items().size() == 4;
+  for (size_t i = 0; ok && i < 4; ++i) {
+    float f = 0;
+    ok = node->items()[i].AsFloat(f) && f >= 0 && f <= 16384;
+    v[i] = static_cast<int>(f);
+  }
+  if (!ok) {
+    std::fprintf(stderr, "strandfall play: %s: safeArea must be [left, top, right, bottom] in pixels, found %s\n",
+                 node->where().ToString().c_str(), node->ToString().c_str());
+    return false;
+  }
+  out = {v[0], v[1], v[2], v[3]};
   return true;
 }
 
@@ -101,6 +153,9 @@ int Play(const PlayOptions& o, void (*registerTypes)()) {
     host::InstallServices(engine, so);
     if (!o.assets.empty())
       if (auto* db = engine.Find<host::AssetDatabase>()) db->SetRoot(o.assets);
+    host::ScreenInsets safeArea = o.safeArea;
+    if (!o.safeAreaGiven && !ReadSafeArea(engine, safeArea)) status = 1;
+    host::Screen::SetSafeAreaInsets(safeArea);
     for (const std::string& setting : o.ads) {
       std::string error;
       if (!host::ads::ApplyNetworkOption(setting, error)) {
@@ -113,6 +168,9 @@ int Play(const PlayOptions& o, void (*registerTypes)()) {
     ro.window.width = o.width;
     ro.window.height = o.height;
     ro.window.fullscreen = o.fullscreen;
+    ro.window.gles = o.gles;
+    ro.touch = o.touch;
+    ro.dpi = o.dpi;
     ro.window.vsync = o.vsync && !screenshot;
     ro.frameCap = o.frameCap;
     ro.pauseOnFocusLoss = !screenshot;  // a virtual display may never give the window focus

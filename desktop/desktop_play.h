@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/app/screen.h"
+
 namespace desktop {
 
 struct PlayOptions {
@@ -12,6 +14,12 @@ struct PlayOptions {
   int width = 1280, height = 720;  // window size, pixels
   bool fullscreen = false;
   bool vsync = true;
+  bool gles = false;        // OpenGL ES 3.0 only (the phones' API)
+  bool touch = false;       // on-screen touch controls shown from the start
+  float dpi = 0;            // display density for the touch controls; 0: as the display reports
+  // Insets kept clear of the user interface, pixels; unset: assets/settings/display.yaml.
+  bool safeAreaGiven = false;
+  host::ScreenInsets safeArea;
   int frameCap = 0;         // frames per second at most; 0: none
   std::string screenshot;   // PNG written after `frames` frames, then exit
   int frames = -1;          // < 0: until the window closes (screenshots: 60)
@@ -26,6 +34,8 @@ struct PlayOptions {
 
 // "1280x720" -> width, height (each 1..16384); false on anything else.
 bool ParseSize(const std::string& text, int& width, int& height);
+// "88,0,88,24" -> left, top, right, bottom pixels (each 0..16384); false on anything else.
+bool ParseInsets(const std::string& text, host::ScreenInsets& insets);
 
 // Runs the game; returns the exit status. `registerTypes` registers the game's behaviour
 // types (the desktop library does not link the game itself).

@@ -16,10 +16,12 @@
 #include "host/app/application.h"
 #include "host/app/screen.h"
 #include "host/audio/audio_system.h"
+#include "host/core/game_object.h"
 #include "host/core/log.h"
 #include "host/engine.h"
 #include "host/input/input_system.h"
 #include "host/render/render_system.h"
+#include "host/ui/canvas.h"
 #include "host/ui/ui_system.h"
 
 namespace desktop {
@@ -29,6 +31,11 @@ namespace {
 double Now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool AdOnScreen() {
+  const host::ads::AdPresentation* ads = host::ads::CurrentAdPresentation();
+  return ads && ads->overlay.showing;
 }
 
 }  // namespace
@@ -53,6 +60,10 @@ bool DesktopRuntime::Open(host::Engine& engine, const RuntimeOptions& options, s
             "); install the fonts-dejavu-core package or set STRANDFALL_FONT_DIR";
     return false;
   }
+  // The game is laid out for landscape screens (16:9 to 20:9 and 4:3); a phone turns it so.
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  // Touches are the touch controls' own; SDL must not also turn them into mouse clicks.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (!window_.Open(options.window, error)) return false;
   scene_ = std::make_unique<SceneRenderer>();
   if (!scene_->Create(window_.es(), error)) {
@@ -67,6 +78,17 @@ bool DesktopRuntime::Open(host::Engine& engine, const RuntimeOptions& options, s
   if (auto* in = engine.Find<host::InputSystem>()) {
     auto source = std::make_unique<SdlInput>();
     input_ = source.get();
+    float dpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(window_.handle());
+    if (display < 0 || SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) != 0) dpi = 0;
+    dpi *= window_.DrawableScale();
+    if (options.dpi > 0) dpi = options.dpi;
+    input_->touch().Configure(in->bindings().touch, dpi);
+    input_->touch().SetForced(options.touch);
+    input_->touch().SetUiProbe([](float x, float y) {
+      host::UISystem* ui = host::UISystem::Find();
+      return ui && ui->SelectableAt({x, y}) != nullptr;
+    });
     in->SetSource(std::move(source));
   }
   host::Debug::Log("desktop: OpenGL " + window_.glVersion());
@@ -83,24 +105,62 @@ void DesktopRuntime::SyncScreenSize() {
     width_ = w;
     height_ = h;
     host::Screen::SetResolution(w, h);
+    if (h > w && !toldLandscape_) {
+      toldLandscape_ = true;
+      host::Debug::LogWarning("desktop: Strandfall is played in landscape (" + std::to_string(w) + " x " +
+                              std::to_string(h) + " is portrait); turn the device or widen the window");
+    }
   }
 }
 
 void DesktopRuntime::SetPaused(bool paused) {
-  if (paused == paused_) return;
-  paused_ = paused;
-  host::AudioSystem* audio = host::AudioSystem::Find();
-  if (paused) {
+  // The desktop's own pause is a cause like any other: the window minimised or in the
+  // background (tests and the developer's own pause use it too).
+  Away(paused);
+  TrackPause();
+}
+
+void DesktopRuntime::TrackPause() {
+  const bool now = engine_->applicationPaused();
+  if (now == paused_) return;
+  paused_ = now;
+  if (now) {
+    // Keys let go while the window is away never send their release: start again clean.
     if (input_) input_->ReleaseAll();
-    audioWasPaused_ = audio && audio->paused();
-    if (audio) audio->SetPaused(true);
-    host::Debug::Log("desktop: paused (the window lost focus)");
+    host::Debug::Log("desktop: paused");
   } else {
-    if (audio) audio->SetPaused(audioWasPaused_);
-    // The time away is not game time: a fresh clock starts from now.
-    if (!engine_->options().virtualClock) engine_->SetTimeSource(std::make_unique<host::SystemTimeSource>());
     host::Debug::Log("desktop: resumed");
   }
+}
+
+void DesktopRuntime::Away(bool away) {
+  away_ = away;
+  engine_->SetAppCovered(host::AppCover::Background, away);
+}
+
+void DesktopRuntime::HandleLifeCycle(const SDL_Event& e) {
+  using host::AppCover;
+  switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND: Away(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: Away(false); break;
+    case SDL_WINDOWEVENT:
+      // Only this window's: a window closed before it may still have events in the queue.
+      if (e.window.windowID != SDL_GetWindowID(window_.handle())) return;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: Away(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: Away(false); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          engine_->SetAppCovered(AppCover::WindowFocus, true, options_.pauseOnFocusLoss);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->SetAppCovered(AppCover::WindowFocus, false); break;
+        default: return;
+      }
+      break;
+    default: return;
+  }
+  TrackPause();
 }
 
 bool DesktopRuntime::PumpEvents() {
@@ -112,8 +172,9 @@ bool DesktopRuntime::PumpEvents() {
         quit_ = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && options_.pauseOnFocusLoss) SetPaused(true);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetPaused(false);
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERFOREGROUND:
+        HandleLifeCycle(e);
         break;
       case SDL_KEYDOWN:
         if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F1) overlay_.Toggle();
@@ -136,10 +197,22 @@ bool DesktopRuntime::PumpEvents() {
           if (e.type == SDL_MOUSEBUTTONDOWN && overlay_.Click(x, y)) continue;
         }
         break;
+      case SDL_FINGERDOWN:
+        if (AdOnScreen()) {
+          // A finger on the full-screen ad presses its button, never the game behind it.
+          const float x = e.tfinger.x * width_, y = height_ - e.tfinger.y * height_;
+          const host::ads::AdPresentation* ads = host::ads::CurrentAdPresentation();
+          if (ads->overlay.buttonVisible && AdButtonRect(width_, height_).Contains({x, y}))
+            host::ads::PressOverlayButton();
+          continue;
+        }
+        break;
       default:
         break;
     }
-    if (input_ && !paused_) input_->Handle(e, scale, height_);
+    // Input goes on to the SDL source while paused; the input service drops it then, so a
+    // paused game (an ad on screen) never sees it.
+    if (input_) input_->Handle(e, scale, height_);
   }
   return !quit_;
 }
@@ -148,21 +221,36 @@ bool DesktopRuntime::Step(Image* capture) {
   const double start = Now();
   if (!PumpEvents()) return false;
   SyncScreenSize();
-  if (!paused_) {
-    engine_->Frame();
-    times_.engineMs = (Now() - start) * 1000.0;
+  // The touch controls show only where there is someone to control, and not under the
+  // interface (a pause panel, the level-end screens).
+  if (input_) {
+    bool inPlay = host::GameObject::FindWithTag("Player") != nullptr;
+    if (auto* ui = engine_->Find<host::UISystem>(); ui && inPlay) {
+      const auto layout = input_->touch().LayoutFor(width_, height_);
+      inPlay = !ui->RaycastAt({layout.fireCentre.x, layout.fireCentre.y}) &&
+               !ui->RaycastAt({layout.stickRest.x, layout.stickRest.y});
+    }
+    input_->touch().SetInPlay(inPlay);
   }
+  // Paused frames run too: real time, real-time waits and a full-screen ad go on.
+  engine_->Frame();
+  TrackPause();
+  times_.engineMs = (Now() - start) * 1000.0;
   const double renderStart = Now();
-  Render();
-  if (capture) *capture = Capture();
-  window_.Swap();
+  // An app in the background must not draw (a phone's system ends one that does).
+  if (!away_) {
+    Render();
+    if (capture) *capture = Capture();
+    window_.Swap();
+  }
   times_.renderMs = (Now() - renderStart) * 1000.0;
   if (options_.frameCap > 0) {
     const double due = lastStep_ + 1.0 / options_.frameCap;
     const double now = Now();
     if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
   }
-  if (paused_) SDL_WaitEventTimeout(nullptr, 100);  // nothing to run: don't spin
+  // Away in the background or behind another window there is little to draw: don't spin.
+  if (paused_ && !AdOnScreen()) SDL_WaitEventTimeout(nullptr, 50);
   const double end = Now();
   const double frameMs = (end - lastStep_) * 1000.0;
   times_.frameMs = times_.frameMs <= 0 ? frameMs : times_.frameMs * 0.9 + frameMs * 0.1;
@@ -187,11 +275,15 @@ void DesktopRuntime::Render() {
   }
   ui_->Begin(width_, height_);
   if (auto* ui = engine_->Find<host::UISystem>()) {
-    if (render) ui_->DrawItems(ui->BuildDrawList(), scene_->textureCache(), render->textures());
+    // The interface stays inside the safe area: a list wider than the screen does not run
+    // under a notch or a rounded corner.
+    const host::Rect safe = host::UISafeArea();
+    if (render) ui_->DrawItems(ui->BuildDrawList(), scene_->textureCache(), render->textures(), &safe);
     ui_->DrawGui(ui->guiCommands());
   }
+  if (input_) input_->touch().Draw(*ui_, width_, height_);
   if (const host::ads::AdPresentation* ads = host::ads::CurrentAdPresentation()) ui_->DrawAds(*ads);
-  if (paused_) {
+  if (paused_ && !AdOnScreen()) {
     ui_->Fill({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, {0, 0, 0, 0.45f});
     ui_->Text("Paused", {0, 0, static_cast<float>(width_), static_cast<float>(height_)}, height_ * 0.08f,
               host::TextAnchor::MiddleCenter, {1, 1, 1, 1}, false);

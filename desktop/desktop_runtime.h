@@ -1,8 +1,11 @@
 #pragma once
 // DesktopRuntime: runs an engine in a window. Each step pumps the window's events (quit,
 // resize, focus, keys, pointer, gamepad), runs one engine frame, draws the 3-D frame, the user
-// interface, the ads and the developer overlay, and presents it. The game pauses while the
-// window has no focus (no frames, audio held, keys let go) and resumes where it was.
+// interface, the ads and the developer overlay, and presents it. The app's life cycle pauses
+// the engine (Engine::SetAppCovered): SDL's will-enter-background / did-enter-foreground (the
+// phone's), the window minimised or hidden, and (with pauseOnFocusLoss) the focus lost. While
+// paused, frames still run on real time but game time, game input and sound hold; in the
+// background (or minimised) nothing is drawn.
 // Keys of the runtime itself: F1 developer overlay, F11 or Alt+Enter fullscreen.
 #include <memory>
 #include <string>
@@ -10,6 +13,8 @@
 #include "desktop/dev_overlay.h"
 #include "desktop/screenshot.h"
 #include "desktop/window.h"
+
+union SDL_Event;
 
 namespace host {
 class Engine;
@@ -25,6 +30,8 @@ struct RuntimeOptions {
   WindowOptions window;
   int frameCap = 0;               // frames per second at most; 0: no cap (vsync paces)
   bool pauseOnFocusLoss = true;
+  bool touch = false;  // on-screen touch controls shown from the start
+  float dpi = 0;       // display density for the touch controls; 0: as the display reports
 };
 
 class DesktopRuntime {
@@ -45,15 +52,21 @@ class DesktopRuntime {
   Image Capture();
 
   bool paused() const { return paused_; }
+  // Sends the app to the background (true) or brings it back.
   void SetPaused(bool paused);
   DevOverlay& overlay() { return overlay_; }
   const FrameTimes& times() const { return times_; }
   Window& window() { return window_; }
+  // The SDL input source (keys, pointer, pad, touch); null before Open.
+  SdlInput* input() const { return input_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
  private:
   bool PumpEvents();
+  void HandleLifeCycle(const SDL_Event& e);
+  void Away(bool away);
+  void TrackPause();
   void SyncScreenSize();
 
   host::Engine* engine_ = nullptr;
@@ -65,8 +78,9 @@ class DesktopRuntime {
   DevOverlay overlay_;
   FrameTimes times_;
   bool paused_ = false;
-  bool audioWasPaused_ = false;
   bool quit_ = false;
+  bool toldLandscape_ = false;
+  bool away_ = false;  // in the background or minimised: frames run, nothing is drawn
   int width_ = 0, height_ = 0;
   double lastStep_ = 0;
 };

@@ -49,12 +49,24 @@ void SdlInput::Hold(KeyCode key, Holder who, bool down) {
 
 void SdlInput::Handle(const SDL_Event& e, float scale, int height) {
   switch (e.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int w = 0;
+      if (SDL_Window* win = SDL_GetWindowFromID(e.tfinger.windowID)) SDL_GL_GetDrawableSize(win, &w, nullptr);
+      if (w < 1) w = width_ > 0 ? width_ : static_cast<int>(height * 16 / 9);
+      HandleFinger(e.tfinger, e.type, w, height);
+      return;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (e.key.repeat) return;
+      if (e.type == SDL_KEYDOWN) touch_.NoteOtherInput();
       if (auto k = KeyFromScancode(e.key.keysym.scancode)) Hold(*k, kKeyboard, e.type == SDL_KEYDOWN);
       return;
     case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      if (e.motion.xrel != 0 || e.motion.yrel != 0) touch_.NoteOtherInput();
       const float x = e.motion.x * scale, y = height - e.motion.y * scale;
       events_.push_back({true, KeyCode::None, false, x, y, e.motion.xrel * scale, -e.motion.yrel * scale});
       pointerX_ = x;
@@ -63,6 +75,8 @@ void SdlInput::Handle(const SDL_Event& e, float scale, int height) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return;
+      touch_.NoteOtherInput();
       const int b = e.button.button;
       const KeyCode k = b == SDL_BUTTON_LEFT ? KeyCode::Mouse0 : b == SDL_BUTTON_RIGHT ? KeyCode::Mouse1
                         : b == SDL_BUTTON_MIDDLE ? KeyCode::Mouse2 : KeyCode::None;
@@ -89,7 +103,51 @@ void SdlInput::Handle(const SDL_Event& e, float scale, int height) {
   }
 }
 
+void SdlInput::HandleFinger(const SDL_TouchFingerEvent& f, Uint32 type, int width, int height) {
+  width_ = width;
+  // SDL gives finger positions as fractions of the window, from its top-left corner.
+  const float x = f.x * static_cast<float>(width), y = static_cast<float>(height) - f.y * static_cast<float>(height);
+  const int64_t id = static_cast<int64_t>(f.fingerId) ^ (static_cast<int64_t>(f.touchId) << 32);
+  TouchControls::Action a;
+  if (type == SDL_FINGERDOWN) a = touch_.Down(id, x, y, width, height);
+  else if (type == SDL_FINGERMOTION) a = touch_.Move(id, x, y);
+  else a = touch_.Up(id, x, y);
+  using Kind = TouchControls::Action::Kind;
+  switch (a.kind) {
+    case Kind::UiPress:
+    case Kind::UiMove:
+    case Kind::UiRelease:
+      // A tap on the interface is the left button where the finger is.
+      events_.push_back({true, KeyCode::None, false, a.x, a.y, 0, 0});
+      pointerX_ = a.x;
+      pointerY_ = a.y;
+      if (a.kind != Kind::UiMove) Hold(KeyCode::Mouse0, kTouch, a.kind == Kind::UiPress);
+      break;
+    case Kind::Look:
+      events_.push_back({true, KeyCode::None, false, pointerX_, pointerY_, a.dx, a.dy});
+      break;
+    case Kind::None: break;
+  }
+}
+
+void SdlInput::PollTouch(host::InputSystem& input) {
+  const host::TouchSettings& t = touch_.settings();
+  const bool fire = touch_.fireHeld();
+  if (((holders_[static_cast<int>(t.fire)] & kTouch) != 0) != fire) Hold(t.fire, kTouch, fire);
+  if (touch_.stickActive()) {
+    const host::Vector2 v = touch_.stick();
+    input.scripted().SetAxis(t.moveX, v.x);
+    input.scripted().SetAxis(t.moveY, v.y);
+    touchAxes_ = true;
+  } else if (touchAxes_) {
+    input.scripted().ClearAxis(t.moveX);
+    input.scripted().ClearAxis(t.moveY);
+    touchAxes_ = false;
+  }
+}
+
 void SdlInput::ReleaseAll() {
+  touch_.Reset();
   events_.clear();
   for (unsigned& h : holders_) h = 0;
   releaseAll_ = true;
@@ -147,6 +205,7 @@ void SdlInput::Poll(host::InputSystem& input) {
     releaseAll_ = false;
   }
   PollPad(input);
+  PollTouch(input);
   for (const Event& e : events_) {
     if (e.pointer)
       input.PushPointer(e.x, e.y, e.dx, e.dy);

@@ -5,12 +5,16 @@
 // mouse buttons as Mouse0..Mouse2. A gamepad drives the same keys (D-pad: arrows, A: Space,
 // B: Escape, X and the right trigger: LeftControl, Y: F12, shoulders: LeftShift / LeftAlt,
 // Start: Escape) and its left stick sets "Horizontal" / "Vertical" directly; the right stick
-// moves the pointer axes.
+// moves the pointer axes. Finger events go to the touch controls (desktop/touch_controls.h):
+// the stick sets the move axes, the fire button holds the fire key, look drags move the
+// pointer and taps on the user interface press Mouse0 where they land. Mouse events SDL makes
+// up from touches are ignored (the touch controls handle the touch itself).
 #include <SDL.h>
 
 #include <optional>
 #include <vector>
 
+#include "desktop/touch_controls.h"
 #include "host/input/input_source.h"
 #include "host/input/key_code.h"
 
@@ -27,9 +31,13 @@ class SdlInput : public host::InputSource {
   // The window lost focus: every held key and button is let go.
   void ReleaseAll();
   void Poll(host::InputSystem& input) override;
+  TouchControls& touch() { return touch_; }
+  const TouchControls& touch() const { return touch_; }
 
  private:
-  enum Holder : unsigned { kKeyboard = 1, kPad = 2 };
+  enum Holder : unsigned { kKeyboard = 1, kPad = 2, kTouch = 4 };
+  void HandleFinger(const SDL_TouchFingerEvent& f, Uint32 type, int width, int height);
+  void PollTouch(host::InputSystem& input);
   void Hold(host::KeyCode key, Holder who, bool down);
   struct Event {
     bool pointer = false;
@@ -45,6 +53,9 @@ class SdlInput : public host::InputSource {
   float pointerX_ = 0, pointerY_ = 0;
   SDL_GameController* pad_ = nullptr;
   bool stickAxes_ = false;
+  TouchControls touch_;
+  bool touchAxes_ = false;
+  int width_ = 0;
 };
 
 }  // namespace desktop

@@ -135,6 +135,41 @@ void UiRenderer::Flush() {
 
 void UiRenderer::Fill(const host::Rect& r, const host::Color& c) { Image(r, white_, c); }
 
+void UiRenderer::SetClip(const host::Rect* r) {
+  Flush();
+  if (!r) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  const int x = static_cast<int>(std::floor(r->x)), y = static_cast<int>(std::floor(r->y));
+  glScissor(x, y, std::max(0, static_cast<int>(std::ceil(r->xMax())) - x),
+            std::max(0, static_cast<int>(std::ceil(r->yMax())) - y));
+}
+
+void UiRenderer::Disc(const host::Vector2& centre, float radius, const host::Color& c, float ringWidth) {
+  if (!(radius > 0) || c.a <= 0) return;
+  Use(white_, 0);
+  // Enough segments that the edge looks round at any size.
+  const int segments = std::clamp(static_cast<int>(radius * 0.8f), 24, 96);
+  const float inner = ringWidth > 0 ? std::max(0.0f, radius - ringWidth) : 0.0f;
+  auto at = [&](float r, int i) {
+    const float t = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+    return Vertex{centre.x + r * std::cos(t), centre.y + r * std::sin(t), 0.5f, 0.5f, c.r, c.g, c.b, c.a};
+  };
+  const Vertex mid{centre.x, centre.y, 0.5f, 0.5f, c.r, c.g, c.b, c.a};
+  for (int i = 0; i < segments; ++i) {
+    const Vertex o0 = at(radius, i), o1 = at(radius, i + 1);
+    if (inner <= 0) {
+      Triangle(mid, o0, o1);
+    } else {
+      const Vertex i0 = at(inner, i), i1 = at(inner, i + 1);
+      Triangle(i0, o0, o1);
+      Triangle(i0, o1, i1);
+    }
+  }
+}
+
 void UiRenderer::Image(const host::Rect& r, unsigned texture, const host::Color& c, float u0, float v0, float u1,
                        float v1) {
   if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
@@ -248,8 +283,24 @@ void UiRenderer::FilledImage(const host::UIDrawItem& item, unsigned texture) {
 }
 
 void UiRenderer::DrawItems(const std::vector<host::UIDrawItem>& items, TextureCache& cache,
-                           host::TextureRegistry& textures) {
-  for (const host::UIDrawItem& item : items) {
+                           host::TextureRegistry& textures, const host::Rect* safe) {
+  const host::Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  const bool inset = safe && (safe->x > 0.5f || safe->y > 0.5f || safe->width < screen.width - 0.5f ||
+                              safe->height < screen.height - 0.5f);
+  int clipped = -1;  // unknown
+  for (const host::UIDrawItem& original : items) {
+    host::UIDrawItem item = original;
+    bool clip = inset;
+    if (inset && item.kind == host::UIDrawItem::Kind::Image && item.imageType != host::ImageType::Filled &&
+        std::fabs(item.rect.x - safe->x) < 1 && std::fabs(item.rect.y - safe->y) < 1 &&
+        std::fabs(item.rect.width - safe->width) < 1 && std::fabs(item.rect.height - safe->height) < 1) {
+      item.rect = screen;
+      clip = false;
+    }
+    if (static_cast<int>(clip) != clipped) {
+      SetClip(clip ? safe : nullptr);
+      clipped = clip;
+    }
     if (item.kind == host::UIDrawItem::Kind::Text) {
       Text(item.text, item.rect, item.fontSize, item.alignment, item.color, item.wordWrap);
       continue;
@@ -260,6 +311,7 @@ void UiRenderer::DrawItems(const std::vector<host::UIDrawItem>& items, TextureCa
     else
       Image(item.rect, texture, item.color);
   }
+  if (clipped == 1) SetClip(nullptr);
 }
 
 void UiRenderer::DrawGui(const std::vector<host::GUIDrawCommand>& commands) {

@@ -35,13 +35,21 @@ class UiRenderer {
   bool Create(bool es, const std::string& fontPath, std::string& error);
 
   void Begin(int width, int height);
-  void DrawItems(const std::vector<host::UIDrawItem>& items, TextureCache& cache, host::TextureRegistry& textures);
+  // With `safe`, the interface is kept inside the screen's safe area, except that an image
+  // filling the whole safe area (a backdrop) is drawn over the whole screen.
+  void DrawItems(const std::vector<host::UIDrawItem>& items, TextureCache& cache, host::TextureRegistry& textures,
+                 const host::Rect* safe = nullptr);
   void DrawGui(const std::vector<host::GUIDrawCommand>& commands);
   void DrawAds(const host::ads::AdPresentation& ads);
   void End();
 
+  // Draws only inside `r` from now on (pixels, origin bottom-left); null draws everywhere.
+  void SetClip(const host::Rect* r);
+
   // Primitives (pixels, origin bottom-left).
   void Fill(const host::Rect& r, const host::Color& c);
+  // A filled disc, or with ringWidth > 0 a ring of that width inside the radius (pixels).
+  void Disc(const host::Vector2& centre, float radius, const host::Color& c, float ringWidth = 0);
   void Image(const host::Rect& r, unsigned texture, const host::Color& c, float u0 = 0, float v0 = 0, float u1 = 1,
              float v1 = 1);
   // Text inside a rectangle with an anchor; wraps when `wrap`.

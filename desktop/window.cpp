@@ -17,6 +17,10 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     return false;
   }
   sdlStarted_ = true;
+  // What is still queued belongs to a window closed before this one (window ids start again
+  // from 1 when video starts again, so its events would read as this window's).
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   // A missing gamepad subsystem is no reason not to play.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -29,7 +33,11 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
   };
   const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
   std::string failures;
+  // ES through EGL, as on a phone (SDL's X11 driver would otherwise go through GLX). The GL
+  // library loads with the first window, so this is set before it.
+  if (o.gles) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   for (const Attempt& a : attempts) {
+    if (o.gles && !a.es) continue;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
@@ -52,8 +60,10 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
+  // The library is loaded now; later windows choose for themselves.
+  if (o.gles) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
   if (!context_) {
-    error = "no OpenGL 3.3 or OpenGL ES 3.0 context (" + failures + ")";
+    error = (o.gles ? "no OpenGL ES 3.0 context (" : "no OpenGL 3.3 or OpenGL ES 3.0 context (") + failures + ")";
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);

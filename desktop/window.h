@@ -1,6 +1,7 @@
 #pragma once
 // Window: the SDL window and its OpenGL context. Asks for OpenGL 3.3 core first and falls
-// back to OpenGL ES 3.0 (the features the renderer uses are the same).
+// back to OpenGL ES 3.0 (the features the renderer uses are the same); `gles` asks for
+// OpenGL ES 3.0 only, the phones' API.
 #include <string>
 
 struct SDL_Window;
@@ -13,6 +14,7 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   bool hidden = false;  // tests: draw without showing the window
+  bool gles = false;    // OpenGL ES 3.0 only (as on a phone)
 };
 
 class Window {

@@ -5,8 +5,19 @@
 namespace host {
 
 namespace {
-constexpr uint32_t kAllCallbacks = kHasUpdate | kHasLateUpdate | kHasFixedUpdate | kHasOnGUI;
-constexpr int kUpdate = 0, kLateUpdate = 1, kFixedUpdate = 2, kOnGUI = 3;
+constexpr uint32_t kAllCallbacks =
+    kHasUpdate | kHasLateUpdate | kHasFixedUpdate | kHasOnGUI | kHasOnApplicationPause | kHasOnApplicationFocus;
+constexpr int kUpdate = 0, kLateUpdate = 1, kFixedUpdate = 2, kOnGUI = 3, kOnApplicationPause = 4,
+              kOnApplicationFocus = 5;
+std::string AppCoverNames(uint32_t causes) {
+  std::string out;
+  const std::pair<AppCover, const char*> names[] = {
+      {AppCover::Background, "background"}, {AppCover::WindowFocus, "window focus"},
+      {AppCover::FullScreenAd, "full-screen ad"}};
+  for (const auto& [cause, name] : names)
+    if (causes & static_cast<uint32_t>(cause)) out += (out.empty() ? "" : ", ") + std::string(name);
+  return out;
+}
 }  // namespace
 
 Engine::Engine(EngineOptions options)
@@ -68,22 +79,26 @@ void Engine::ReportException(const Component* where, const char* callback, const
 void Engine::Frame() {
   Runtime* outer = current_;
   current_ = this;
+  ApplyAppState();
   inFrame_ = true;
-  clock_.BeginFrame(timeSource_->Advance());
+  // A paused application keeps its frames (real time, the ad on screen, drawing) but holds game
+  // time and the game's own per-frame calls.
+  const bool paused = applicationPaused();
+  clock_.BeginFrame(timeSource_->Advance(), paused);
 
   for (auto& s : services_) Guard(nullptr, "frame begin", [&] { s->OnFrameBegin(); });
-  RunStarts();
+  if (!paused) RunStarts();
   for (auto& s : services_) Guard(nullptr, "input", [&] { s->OnInput(); });
   while (clock_.NextFixedStep()) {
     Dispatch(kFixedUpdate, "FixedUpdate", &Behaviour::FixedUpdate);
     for (auto& s : services_) Guard(nullptr, "fixed step", [&] { s->OnFixedStep(clock_.fixedDeltaTime()); });
   }
   clock_.EndFixedSteps();
-  Dispatch(kUpdate, "Update", &Behaviour::Update);
+  if (!paused) Dispatch(kUpdate, "Update", &Behaviour::Update);
   DrainMainThreadQueue();
-  scheduler_.Step();
+  scheduler_.Step(paused);
   for (auto& s : services_) Guard(nullptr, "animation", [&] { s->OnAnimate(clock_.deltaTime()); });
-  Dispatch(kLateUpdate, "LateUpdate", &Behaviour::LateUpdate);
+  if (!paused) Dispatch(kLateUpdate, "LateUpdate", &Behaviour::LateUpdate);
   for (auto& s : services_) Guard(nullptr, "IK pass", [&] { s->OnIK(); });
   Dispatch(kOnGUI, "OnGUI", &Behaviour::OnGUI);
   for (auto& s : services_) Guard(nullptr, "GUI pass", [&] { s->OnGUI(); });
@@ -108,6 +123,51 @@ void Engine::RunSeconds(double realSeconds) {
 void Engine::RunGameSeconds(double gameSeconds, int maxFrames) {
   double target = clock_.time() + gameSeconds;
   for (int i = 0; i < maxFrames && clock_.time() + 1e-9 < target; ++i) Frame();
+}
+
+void Engine::SetAppCovered(AppCover cause, bool covered, bool pauses) {
+  const uint32_t bit = static_cast<uint32_t>(cause);
+  wantCovered_ = covered ? (wantCovered_ | bit) : (wantCovered_ & ~bit);
+  wantPaused_ = covered && pauses ? (wantPaused_ | bit) : (wantPaused_ & ~bit);
+  if (!inFrame_ && !applyingAppState_) ApplyAppState();
+}
+
+void Engine::ApplyAppState() {
+  const bool wasFocused = applicationFocused(), wasPaused = applicationPaused();
+  coveredBy_ = wantCovered_;
+  pausedBy_ = wantPaused_;
+  const bool focused = applicationFocused(), paused = applicationPaused();
+  if (focused == wasFocused && paused == wasPaused) return;
+  Runtime* outer = current_;
+  current_ = this;
+  applyingAppState_ = true;
+  if (!focused && wasFocused) {
+    DispatchBool(kOnApplicationFocus, "OnApplicationFocus", &Behaviour::OnApplicationFocus, false);
+    for (auto& s : services_) Guard(nullptr, "application focus", [&] { s->OnApplicationFocus(false); });
+  }
+  if (paused != wasPaused) Debug::Log(paused ? "Application: paused (" + AppCoverNames(pausedBy_) + ")" : "Application: resumed");
+  if (paused && !wasPaused) {
+    DispatchBool(kOnApplicationPause, "OnApplicationPause", &Behaviour::OnApplicationPause, true);
+    for (auto& s : services_) Guard(nullptr, "application pause", [&] { s->OnApplicationPause(true); });
+  }
+  if (!paused && wasPaused) {
+    for (auto& s : services_) Guard(nullptr, "application pause", [&] { s->OnApplicationPause(false); });
+    DispatchBool(kOnApplicationPause, "OnApplicationPause", &Behaviour::OnApplicationPause, false);
+  }
+  if (focused && !wasFocused) {
+    for (auto& s : services_) Guard(nullptr, "application focus", [&] { s->OnApplicationFocus(true); });
+    DispatchBool(kOnApplicationFocus, "OnApplicationFocus", &Behaviour::OnApplicationFocus, true);
+  }
+  applyingAppState_ = false;
+  CompactLists();
+  current_ = outer ? outer : this;
+}
+
+void Engine::DispatchBool(int list, const char* name, void (Behaviour::*fn)(bool), bool value) {
+  auto& behaviours = lists_[list];
+  const size_t n = behaviours.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Behaviour* b = behaviours[i]) Guard(b, name, [&] { (b->*fn)(value); });
 }
 
 void Engine::Post(std::function<void()> work) {
@@ -158,7 +218,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::AddToLists(Behaviour& b) {
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kListCount; ++k) {
     if (!(b.callbackMask_ & (1u << k)) || b.listIndex_[k] >= 0) continue;
     b.listIndex_[k] = static_cast<int>(lists_[k].size());
     lists_[k].push_back(&b);
@@ -166,7 +226,7 @@ void Engine::AddToLists(Behaviour& b) {
 }
 
 void Engine::RemoveFromLists(Behaviour& b) {
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kListCount; ++k) {
     if (b.listIndex_[k] < 0) continue;
     lists_[k][static_cast<size_t>(b.listIndex_[k])] = nullptr;
     b.listIndex_[k] = -1;
@@ -177,7 +237,7 @@ void Engine::RemoveFromLists(Behaviour& b) {
 void Engine::CompactLists() {
   if (!listHoles_) return;
   listHoles_ = false;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kListCount; ++k) {
     auto& list = lists_[k];
     size_t w = 0;
     for (size_t r = 0; r < list.size(); ++r) {

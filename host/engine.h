@@ -13,6 +13,9 @@
 //  11. GUI pass: OnGUI of behaviours, then services' OnGUI
 //  12. render (OnRender)
 //  13. end of frame: destruction, then OnFrameEnd
+// While the application is paused (SetAppCovered) frames go on, so real time, real-time waits,
+// the ad network and drawing keep running, but game time holds: no Start, FixedUpdate, Update,
+// LateUpdate, game-time wait or delayed call runs, and no input reaches the game.
 // Every callback into game code is guarded: an exception is logged with the object path,
 // behaviour and callback, and the frame goes on.
 #include <functional>
@@ -52,6 +55,17 @@ class Service {
   // A scene became live (after its Awake/OnEnable calls) or is about to be unloaded.
   virtual void OnSceneLive(Scene& /*scene*/) {}
   virtual void OnSceneUnloading(Scene& /*scene*/) {}
+  // The application was paused or resumed, lost or regained the focus (Engine::SetAppCovered).
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+};
+
+// What takes the application away from the player. Each one takes the focus; a cause that
+// pauses (all of them on a phone) also holds game time and input until it is gone.
+enum class AppCover : uint32_t {
+  Background = 1u << 0,    // the system sent the app to the background (or minimised it)
+  WindowFocus = 1u << 1,   // desktop: another window has the focus
+  FullScreenAd = 1u << 2,  // an interstitial or rewarded ad covers the game's activity
 };
 
 struct EngineOptions {
@@ -108,6 +122,17 @@ class Engine final : public Runtime {
   // Runs frames until this much game time has passed (bounded, so time scale 0 cannot hang).
   void RunGameSeconds(double gameSeconds, int maxFrames = 1000000);
   bool inFrame() const { return inFrame_; }
+
+  // The application's pause. A cause sets or clears itself; the app is paused while any
+  // pausing cause is on and has the focus while no cause is on. Outside a frame the change
+  // applies at once; inside one, at the start of the next frame. On a change the engine calls
+  // OnApplicationFocus(false) then OnApplicationPause(true) (behaviours first, then services,
+  // so the store is flushed after the game saved), and on the way back OnApplicationPause(false)
+  // then OnApplicationFocus(true) (services first, so audio and input are back when the game
+  // hears of it).
+  void SetAppCovered(AppCover cause, bool covered, bool pauses = true);
+  bool applicationPaused() const { return pausedBy_ != 0; }
+  bool applicationFocused() const { return coveredBy_ == 0; }
 
   // Work handed over from other threads; runs on the main thread in the next frame.
   void Post(std::function<void()> work);
@@ -170,6 +195,8 @@ class Engine final : public Runtime {
   void CollectHierarchy(GameObject& object, std::vector<GameObject*>& out);
   void DrainMainThreadQueue();
   void RunDelayedDestroys();
+  void ApplyAppState();
+  void DispatchBool(int list, const char* name, void (Behaviour::*fn)(bool), bool value);
   [[noreturn]] static void ThrowMissingService(const std::type_info& type);
 
   EngineOptions options_;
@@ -182,7 +209,9 @@ class Engine final : public Runtime {
   Scene* persistentScene_ = nullptr;
   Scene* templateScene_ = nullptr;
 
-  std::vector<Behaviour*> lists_[4];  // Update, LateUpdate, FixedUpdate, OnGUI
+  // Update, LateUpdate, FixedUpdate, OnGUI, OnApplicationPause, OnApplicationFocus
+  static constexpr int kListCount = 6;
+  std::vector<Behaviour*> lists_[kListCount];
   bool listHoles_ = false;
   std::vector<Ref<Behaviour>> startQueue_;
   std::vector<Ref<Object>> destroyQueue_;
@@ -198,6 +227,11 @@ class Engine final : public Runtime {
 
   bool inFrame_ = false;
   Engine* previous_ = nullptr;
+
+  // Causes asked for (applied at the next frame start when asked inside a frame) and in force.
+  uint32_t wantCovered_ = 0, wantPaused_ = 0;
+  uint32_t coveredBy_ = 0, pausedBy_ = 0;
+  bool applyingAppState_ = false;  // a callback that changes a cause takes effect next frame
 };
 
 }  // namespace host

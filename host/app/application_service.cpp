@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "host/ads/ad_presentation.h"
 #include "host/app/url_opener.h"
 #include "host/core/log.h"
+#include "host/prefs/preference_store.h"
 
 namespace host {
 
@@ -95,6 +97,11 @@ void ApplicationService::OnFrameEnd() {
       Debug::LogWarning("OpenURL: xdg-open failed with exit status " + std::to_string(WEXITSTATUS(status)));
     openers_.erase(openers_.begin() + static_cast<long>(i));
   }
+  // A full-screen ad covers the game's activity as a phone's ad activity does: the app pauses
+  // until it is gone (the mobile ad SDK's pause-app flag asks for this; the video network's
+  // activity covers the game the same way).
+  const ads::AdPresentation* ads = ads::CurrentAdPresentation();
+  Engine::current().SetAppCovered(AppCover::FullScreenAd, ads && ads->overlay.showing);
 }
 
 void ApplicationService::SetResolution(int width, int height) {
@@ -104,6 +111,15 @@ void ApplicationService::SetResolution(int width, int height) {
   }
   width_ = width;
   height_ = height;
+}
+
+}  // namespace host
+
+namespace host {
+
+void ApplicationService::OnApplicationPause(bool paused) {
+  if (!paused) return;
+  if (auto* store = Engine::current().Find<PreferenceStore>()) store->Save();
 }
 
 }  // namespace host

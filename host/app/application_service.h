@@ -41,11 +41,16 @@ class ApplicationService : public Service {
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
   void SetResolution(int width, int height);
+  const ScreenInsets& safeAreaInsets() const { return safeArea_; }
+  void SetSafeAreaInsets(const ScreenInsets& insets) { safeArea_ = insets; }
   int sleepTimeout() const { return sleepTimeout_; }
   void SetSleepTimeout(int timeout) { sleepTimeout_ = timeout; }
 
-  // Reaps openers that have finished and reports the ones that failed.
+  // Reaps openers that have finished and reports the ones that failed; a full-screen ad that
+  // came on or went off this frame pauses or resumes the app from the next frame.
   void OnFrameEnd() override;
+  // Going away the store is flushed: a phone may end a paused app without another word.
+  void OnApplicationPause(bool paused) override;
 
  private:
   bool StartOpener(const std::string& url, std::string& error);
@@ -57,6 +62,7 @@ class ApplicationService : public Service {
   std::string identifier_ = "com.strandfall.game";
   int width_ = 1280;
   int height_ = 720;
+  ScreenInsets safeArea_;
   int sleepTimeout_ = SleepTimeout::SystemSetting;
   Launcher launcher_;
   std::vector<pid_t> openers_;  // started, not yet reaped

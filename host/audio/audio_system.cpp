@@ -59,10 +59,15 @@ float AudioSystem::GainOf(const Voice& v) const {
   return gain;
 }
 
+void AudioSystem::OnApplicationPause(bool paused) {
+  appPaused_ = paused;
+  for (Voice& v : voices_) Sync(v);
+}
+
 bool AudioSystem::HeldOf(const Voice& v) const {
   const AudioSource* s = v.source.get();
   if (!s) return true;
-  return s->paused_ || (paused_ && !s->ignoreListenerPause);
+  return appPaused_ || s->paused_ || (paused_ && !s->ignoreListenerPause);
 }
 
 void AudioSystem::Release(Voice& v) {

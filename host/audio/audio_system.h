@@ -54,6 +54,10 @@ class AudioSystem : public Service {
 
   void OnFrameBegin() override;
   void OnFrameEnd() override;
+  // The paused application is silent (every voice held, even those that ignore the listener's
+  // pause) and sounds on from where it was; the game's own pause and volume stay as they are.
+  void OnApplicationPause(bool paused) override;
+  bool applicationPaused() const { return appPaused_; }
 
   // Loader for <generated>/audio/<name>.wav, then <assets>/audio/<name>.wav.
   static void RegisterLoaders(AssetDatabase& assets);
@@ -80,6 +84,7 @@ class AudioSystem : public Service {
   std::vector<Voice> voices_;
   float volume_ = 1.0f;
   bool paused_ = false;
+  bool appPaused_ = false;
 };
 
 // Registers AudioSource, AudioListener and AudioClip with the type registry. Idempotent.

@@ -40,6 +40,11 @@ class Behaviour : public Component {
   // Presentation passes.
   virtual void OnGUI() {}
   virtual void OnAnimatorIK(int /*layerIndex*/) {}
+  // The application: paused (sent to the background, covered by a full-screen ad, the desktop
+  // window minimised or unfocused) and resumed; it lost or regained the focus. Only started,
+  // enabled behaviours whose type overrides them are called (see Engine::SetAppCovered).
+  virtual void OnApplicationPause(bool /*pauseStatus*/) {}
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
 
   // Timed sequences: run at once up to the first suspension; stopped by StopCoroutine, by the
   // object's deactivation or by destruction, not by disabling the behaviour.
@@ -68,7 +73,7 @@ class Behaviour : public Component {
   bool live_ = false;        // OnEnable called, OnDisable not yet
   bool startQueued_ = false;
   uint32_t callbackMask_ = 0;  // which per-frame callbacks the type overrides
-  int listIndex_[4] = {-1, -1, -1, -1};
+  int listIndex_[6] = {-1, -1, -1, -1, -1, -1};  // one per engine callback list
   int routineCount_ = 0;
 };
 

@@ -99,7 +99,7 @@ bool Scheduler::Resume(RoutineEntry& entryRef) {
   return !h.done();
 }
 
-void Scheduler::Step() {
+void Scheduler::Step(bool realTimeOnly) {
   ++depth_;
   size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -111,6 +111,7 @@ void Scheduler::Step() {
       continue;
     }
     const WaitState& wait = r.handle.promise().wait;
+    if (realTimeOnly && wait.kind != WaitKind::RealTime) continue;
     bool due = false;
     if (wait.kind == WaitKind::Until || wait.kind == WaitKind::While)
       Runtime::current().Guard(r.ownerPtr, "coroutine wait", [&] { due = Due(wait); });
@@ -130,7 +131,7 @@ void Scheduler::Step() {
   if (depth_ == 0) Compact();
 
   // Delayed calls run on game time; none run while the game is stopped.
-  if (clock_.timeScale() > 0) {
+  if (clock_.timeScale() > 0 && !realTimeOnly) {
     size_t m = invokes_.size();
     for (size_t i = 0; i < m; ++i) {
       if (invokes_[i].cancelled) continue;

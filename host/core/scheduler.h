@@ -29,8 +29,9 @@ class Scheduler {
   void CancelInvoke(const Behaviour& owner, const std::string* op);
   bool IsInvoking(const Behaviour& owner, const std::string& op) const;
 
-  // One pass: due routines, then due delayed calls. Newcomers wait for the next pass.
-  void Step();
+  // One pass: due routines, then due delayed calls. Newcomers wait for the next pass. While
+  // the application is paused (`realTimeOnly`) only routines waiting on real time resume.
+  void Step(bool realTimeOnly = false);
 
  private:
   struct RoutineEntry {

@@ -18,11 +18,11 @@ double SystemTimeSource::Advance() {
   return dt;
 }
 
-void Clock::BeginFrame(double realDelta) {
+void Clock::BeginFrame(double realDelta, bool gameTimeHeld) {
   ++frameCount_;
   unscaledDeltaTime_ = realDelta;
   realTime_ += realDelta;
-  deltaTime_ = std::min(realDelta, kMaximumDeltaTime) * timeScale_;
+  deltaTime_ = gameTimeHeld ? 0.0 : std::min(realDelta, kMaximumDeltaTime) * timeScale_;
   time_ += deltaTime_;
 }
 

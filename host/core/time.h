@@ -39,8 +39,10 @@ class Clock {
   static constexpr double kFixedDeltaTime = 0.02;   // seconds of game time per fixed step
   static constexpr double kMaximumDeltaTime = 0.333;  // seconds
 
-  // Begins a frame: reads real time and advances both clocks.
-  void BeginFrame(double realDelta);
+  // Begins a frame: reads real time and advances both clocks. While the application is paused
+  // (`gameTimeHeld`) only real time moves: deltaTime is 0 and no fixed step falls due; the time
+  // scale the game set is left as it is.
+  void BeginFrame(double realDelta, bool gameTimeHeld = false);
   // Fixed steps due this frame; each call to NextFixedStep consumes one.
   bool NextFixedStep();
 

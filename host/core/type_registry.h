@@ -53,6 +53,8 @@ enum CallbackBits : uint32_t {
   kHasLateUpdate = 1u << 1,
   kHasFixedUpdate = 1u << 2,
   kHasOnGUI = 1u << 3,
+  kHasOnApplicationPause = 1u << 4,
+  kHasOnApplicationFocus = 1u << 5,
 };
 
 struct TypeInfo {

@@ -25,6 +25,9 @@ uint32_t CallbackMask() {
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Fn>) mask |= kHasLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Fn>) mask |= kHasFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnGUI), Fn>) mask |= kHasOnGUI;
+    using BoolFn = void (Behaviour::*)(bool);
+    if constexpr (!std::is_same_v<decltype(&T::OnApplicationPause), BoolFn>) mask |= kHasOnApplicationPause;
+    if constexpr (!std::is_same_v<decltype(&T::OnApplicationFocus), BoolFn>) mask |= kHasOnApplicationFocus;
   }
   return mask;
 }

@@ -91,6 +91,48 @@ class Parser {
     return true;
   }
 
+  // The touch section; a bad value is reported and keeps its default.
+  void Touch(const DataNode& node, TouchSettings& t) {
+    if (!node.IsMap()) {
+      Error(node, "touch must be a map of fields");
+      return;
+    }
+    const std::pair<const char*, float*> numbers[] = {
+        {"stickRadiusMm", &t.stickRadiusMm}, {"deadZone", &t.deadZone}, {"stickZone", &t.stickZone},
+        {"fireSizeMm", &t.fireSizeMm},       {"marginMm", &t.marginMm}, {"lookScale", &t.lookScale},
+        {"minTargetMm", &t.minTargetMm},     {"opacity", &t.opacity}};
+    for (auto& [field, value] : node.entries()) {
+      bool known = false;
+      for (auto& [name, target] : numbers)
+        if (field == name) {
+          known = true;
+          float v = *target;
+          if (Number(value, name, v)) {
+            const bool fraction = field == "deadZone" || field == "stickZone" || field == "opacity";
+            if (fraction && v > (field == "deadZone" ? 0.95f : 1.0f))
+              Error(value, field + " must be a fraction below 1, found " + value.ToString());
+            else
+              *target = v;
+          }
+        }
+      if (known) continue;
+      if (field == "moveX" || field == "moveY") {
+        if (value.IsScalar() && !value.scalar().empty())
+          (field == "moveX" ? t.moveX : t.moveY) = value.scalar();
+        else
+          Error(value, field + " must be an axis name, found " + value.ToString());
+      } else if (field == "fire") {
+        std::vector<KeyCode> keys;
+        if (value.IsScalar() && Keys(value, keys) && !keys.empty()) t.fire = keys[0];
+        else if (!value.IsScalar()) Error(value, "fire must be one key name, found " + value.ToString());
+      } else {
+        Error(value, "unknown field \"" + field +
+                         "\" of touch (known: moveX, moveY, fire, stickRadiusMm, deadZone, stickZone, fireSizeMm, "
+                         "marginMm, lookScale, minTargetMm, opacity)");
+      }
+    }
+  }
+
   // A bad value is reported and keeps its default; false only when the axis cannot work at all.
   bool Axis(const std::string& name, const DataNode& node, AxisBinding& axis) {
     axis.name = name;
@@ -150,8 +192,12 @@ bool ParseInputBindings(const DataNode& root, InputBindings& out, std::vector<st
     return true;
   }
   for (auto& [section, value] : root.entries()) {
+    if (section == "touch") {
+      p.Touch(value, out.touch);
+      continue;
+    }
     if (section != "axes" && section != "buttons") {
-      p.Error(value, "unknown section \"" + section + "\" (known: axes, buttons)");
+      p.Error(value, "unknown section \"" + section + "\" (known: axes, buttons, touch)");
       continue;
     }
     if (!value.IsMap()) {

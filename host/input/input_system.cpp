@@ -72,7 +72,24 @@ void InputSystem::ReleaseAll() { pending_.push_back(Event{Event::Kind::ReleaseAl
 void InputSystem::OnInput() {
   scripted_.Poll(*this);
   if (source_) source_->Poll(*this);
-  Update(Engine::current().clock().unscaledDeltaTime());
+  Engine& engine = Engine::current();
+  if (engine.applicationPaused()) {
+    Block();
+    return;
+  }
+  blocked_ = false;
+  Update(engine.clock().unscaledDeltaTime());
+}
+
+void InputSystem::Block() {
+  pending_.clear();
+  deferred_.clear();
+  std::fill(std::begin(held_), std::end(held_), false);
+  std::fill(std::begin(pressed_), std::end(pressed_), false);
+  std::fill(std::begin(released_), std::end(released_), false);
+  std::fill(axisValues_.begin(), axisValues_.end(), 0.0f);
+  pointerDelta_ = {0, 0};
+  blocked_ = true;
 }
 
 void InputSystem::Update(double realSeconds) {
@@ -164,6 +181,7 @@ const ButtonBinding* InputSystem::Button(const std::string& name) {
 }
 
 float InputSystem::GetAxis(const std::string& axis) {
+  if (blocked_) return 0.0f;
   if (const float* v = scripted_.AxisOverride(axis)) return *v;
   const int a = AxisIndex(axis);
   if (a < 0) return 0.0f;
@@ -172,6 +190,7 @@ float InputSystem::GetAxis(const std::string& axis) {
 }
 
 float InputSystem::GetAxisRaw(const std::string& axis) {
+  if (blocked_) return 0.0f;
   if (const float* v = scripted_.AxisOverride(axis)) return *v;
   const int a = AxisIndex(axis);
   return a < 0 ? 0.0f : Raw(bindings_.axes[static_cast<size_t>(a)]);

@@ -59,7 +59,11 @@ class InputSystem : public Service {
   Vector3 mousePosition() const { return {pointer_.x, pointer_.y, 0.0f}; }  // pixels
   Vector2 mouseDelta() const { return pointerDelta_; }                     // pixels this frame
 
+  // While the application is paused nothing reaches the game: the sources are still polled
+  // (what the player does meanwhile goes to what covers the game, a full-screen ad's button),
+  // but their events are dropped, every key reads up and every axis 0 until it resumes.
   void OnInput() override;
+  bool blocked() const { return blocked_; }
   // Applies pending events and moves the axes by `realSeconds` (OnInput uses the frame's
   // unscaled delta, so menus keep working at time scale 0).
   void Update(double realSeconds);
@@ -75,6 +79,7 @@ class InputSystem : public Service {
     const size_t i = static_cast<size_t>(key);
     return i < static_cast<size_t>(kKeyCodeCount) ? i : 0;
   }
+  void Block();
   bool AnyHeld(const std::vector<KeyCode>& keys) const;
   float Raw(const AxisBinding& axis) const;
   int AxisIndex(const std::string& name);
@@ -92,6 +97,7 @@ class InputSystem : public Service {
   Vector2 pointer_;
   Vector2 pointerDelta_;
   std::set<std::string> reported_;  // unknown names already logged
+  bool blocked_ = false;
 };
 
 }  // namespace host

@@ -183,6 +183,11 @@ struct Navigation::Impl {
     if (requestHead == requests.size()) {
       requests.clear();
       requestHead = 0;
+    } else if (requestHead > requests.size() / 2) {
+      // Never quite drained (new requests every frame): drop the submitted front so the FIFO
+      // stays within its capacity instead of growing for ever.
+      requests.erase(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(requestHead));
+      requestHead = 0;
     }
   }
 
@@ -366,6 +371,9 @@ void Navigation::AddAgent(NavMeshAgent& a) {
   if (a.agentIndex_ >= 0) return;
   a.agentIndex_ = static_cast<int>(m.agents.size());
   m.agents.push_back(&a);
+  // Each agent waits in the request FIFO at most once, and the FIFO drops its submitted front
+  // before it doubles: twice the agents is all it ever holds (grown ahead, not per agent).
+  if (m.requests.capacity() < m.agents.size() * 2) m.requests.reserve(m.agents.size() * 4);
   a.warnedOffMesh_ = false;
   if (m.crowd && m.Place(a)) m.Requeue(a);
 }

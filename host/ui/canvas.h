@@ -1,9 +1,14 @@
 #pragma once
-// Canvas: the root of a user interface. Its elements are laid out in canvas units; with
-// ScaleWithScreenSize one canvas unit is (screen / referenceResolution) pixels, blended between
-// width and height by matchWidthOrHeight in log space, so a layout authored for 1280 x 720
-// keeps its proportions on any screen. Canvases draw in sortingOrder (higher on top); a canvas
-// inside another canvas is part of its parent's drawing.
+// Canvas: the root of a user interface. It covers the screen's safe area (the screen less the
+// insets of a notch and rounded corners) and its elements are laid out in canvas units. With
+// ScaleWithScreenSize the scale follows the safe area against referenceResolution:
+//  - Expand (the default): the smaller of the two ratios, so the canvas is at least the
+//    reference size both ways and a layout authored for 1280 x 720 keeps all of its content
+//    on screen at any shape (wider screens get room at the sides, 4:3 at top and bottom);
+//  - Shrink: the larger ratio (the canvas is at most the reference size);
+//  - MatchWidthOrHeight: width and height blended by matchWidthOrHeight in log space.
+// At the reference shape all three agree. Canvases draw in sortingOrder (higher on top); a
+// canvas inside another canvas is part of its parent's drawing.
 #include "host/core/behaviour.h"
 #include "host/core/type_registry.h"
 #include "host/ui/rect.h"
@@ -11,18 +16,21 @@
 namespace host {
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class Canvas : public Behaviour {
  public:
   int sortingOrder = 0;
   CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
   Vector2 referenceResolution{1280, 720};  // canvas units
-  float matchWidthOrHeight = 0;             // 0: follow the width, 1: follow the height
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
+  float matchWidthOrHeight = 0;             // MatchWidthOrHeight: 0 follows the width, 1 the height
   float constantScaleFactor = 1;            // pixels per unit for ConstantPixelSize
 
   // Pixels per canvas unit for the current screen.
   float scaleFactor() const;
-  // The canvas's own rectangle in canvas units (origin bottom-left, the whole screen).
+  // The canvas's own rectangle in canvas units (origin at the screen's bottom-left; the safe
+  // area of the screen).
   Rect canvasRect() const;
   // No Canvas above it in the hierarchy.
   bool isRootCanvas() const;
@@ -37,8 +45,19 @@ class Canvas : public Behaviour {
 
 // The screen size in pixels the UI lays out against.
 Vector2 UIScreenSize();
+// The safe area the canvases cover, pixels with the origin bottom-left.
+Rect UISafeArea();
 
 }  // namespace host
+
+template <>
+struct host::EnumNames<host::ScreenMatchMode> {
+  static const std::vector<std::pair<std::string, int>>* Get() {
+    static const std::vector<std::pair<std::string, int>> names{
+        {"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2}};
+    return &names;
+  }
+};
 
 template <>
 struct host::EnumNames<host::CanvasScaleMode> {

@@ -18,6 +18,7 @@
 #include "desktop/font.h"
 #include "desktop/mesh_library.h"
 #include "render_fixture.h"
+#include "shipped_game.h"
 #include "game/register_types.h"
 #include "host/core/game_object.h"
 #include "host/engine.h"
@@ -217,14 +218,14 @@ TEST_F(DesktopRender, KeysReachTheNamedAxes) {
   SDL_PushEvent(&up);
   Frames(2);
   EXPECT_FALSE(host::Input::GetKey(host::KeyCode::D));
-  // Focus lost lets every key go and pauses the game; frames stop until focus returns.
+  // Paused, every key goes up and game time holds while frames go on; it resumes after.
   runtime_.SetPaused(true);
-  const uint64_t frame = engine_->clock().frameCount();
+  const double gameTime = engine_->clock().time();
   Frames(3);
-  EXPECT_EQ(engine_->clock().frameCount(), frame);
+  EXPECT_EQ(engine_->clock().time(), gameTime);
   runtime_.SetPaused(false);
   Frames(1);
-  EXPECT_EQ(engine_->clock().frameCount(), frame + 1);
+  EXPECT_GT(engine_->clock().time(), gameTime);
 }
 
 TEST(DesktopMeshes, PrimitivesHaveOutwardNormalsAndEngineSizes) {
@@ -291,16 +292,7 @@ TEST(DesktopPlay, TextLayoutWrapsAndDecodes) {
   EXPECT_EQ(desktop::Font::Decode("\xC3\xA9"), (std::vector<unsigned>{0xE9}));
 }
 
-std::string RunCommand(const std::string& command, int& status) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  status = pclose(p);
-  status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
+using desktop_test::RunCommand;
 
 TEST(DesktopCommand, ScreenshotWritesAPngOfTheScene) {
   const std::string dir = (std::filesystem::temp_directory_path() / "strandfall-desktop-test").string();

@@ -27,6 +27,10 @@ struct PlayRequest {
   std::string size;        // "WxH" pixels; empty: 1280x720
   bool fullscreen = false;
   std::string screenshot;  // PNG file written after the frames, then exit
+  bool gles = false;       // OpenGL ES 3.0 context only
+  bool touch = false;      // show the on-screen touch controls from the start
+  float dpi = 0;           // display density the touch controls are sized for; 0: as reported
+  std::string safeArea;    // "L,T,R,B" pixels kept clear of the user interface
 };
 using PlayRunner = int (*)(const PlayRequest&);
 PlayRunner& DesktopPlayRunner();

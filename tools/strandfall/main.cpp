@@ -1,8 +1,9 @@
-// strandfall: the one executable (play, sim, scenario, validate, prefs).
+// strandfall: the one executable (play, sim, scenario, validate, prefs, bot).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 
+#include "bot_command.h"
 #include "commands.h"
 
 #ifdef STRANDFALL_HAS_DESKTOP
@@ -48,6 +49,12 @@ int main(int argc, char** argv) {
   playCmd->add_option("--size", play.size, "Window size WxH in pixels (default 1280x720)");
   playCmd->add_flag("--fullscreen", play.fullscreen, "Start in fullscreen (F11 toggles)");
   playCmd->add_option("--screenshot", play.screenshot, "Render the frames (--frames, default 60), write this PNG and exit");
+  playCmd->add_flag("--gles", play.gles, "Render on an OpenGL ES 3.0 context (the phones' API) instead of OpenGL 3.3");
+  playCmd->add_flag("--touch", play.touch, "Show the on-screen touch controls from the start");
+  playCmd->add_option("--dpi", play.dpi, "Size the touch controls for a display of this many dots per inch (default: as reported)")
+      ->check(CLI::Range(50.0f, 1200.0f));
+  playCmd->add_option("--safe-area", play.safeArea,
+                      "Insets L,T,R,B in pixels (a notch, rounded corners) that the user interface keeps clear of");
 
   std::string simScene;
   strandfall::RunLength simLength;
@@ -74,8 +81,23 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"list", "get", "set", "delete", "reset"}));
   prefs->add_option("args", prefsArgs, "KEY [VALUE]");
 
+  strandfall::BotRequest botRequest;
+  auto* botCmd = app.add_subcommand("bot", "Play the game headless with a player's controls from a fresh store, level by level, and report");
+  botCmd->add_option("--levels", botRequest.levels, "Levels to play, A-B or A (0 to 14)")->capture_default_str();
+  botCmd->add_flag("--json", botRequest.json, "Print the report as one JSON object");
+  botCmd->add_option("--report", botRequest.reportDir, "Write report.md and its pictures (PNG) into this folder");
+  botCmd->add_option("--soak", botRequest.soakSeconds,
+                     "Loop whole games (fresh store each) for this many wall-clock seconds, watching memory, files and handler lists")
+      ->check(CLI::PositiveNumber);
+  botCmd->add_option("--time-limit", botRequest.timeLimit, "Game seconds a level may take, all attempts")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  botCmd->add_option("--retries", botRequest.retries, "Restarts after deaths before a level fails")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
+
   // Common options may also follow the subcommand.
-  for (CLI::App* sub : {playCmd, sim, scenario, validate, prefs}) {
+  for (CLI::App* sub : {playCmd, sim, scenario, validate, prefs, botCmd}) {
     sub->fallthrough();
   }
 
@@ -85,6 +107,10 @@ int main(int argc, char** argv) {
   if (*scenario) return strandfall::RunScenarios(common, scenarioFiles, json, verbose);
   if (*validate) return strandfall::RunValidate(common, validatePaths);
   if (*prefs) return strandfall::RunPrefs(common, prefsAction, prefsArgs);
+  if (*botCmd) {
+    botRequest.common = common;
+    return strandfall::RunBot(botRequest);
+  }
   play.common = common;
   if (!playSceneOption.empty()) play.scene = playSceneOption;
 #ifdef STRANDFALL_HAS_DESKTOP
@@ -96,6 +122,15 @@ int main(int argc, char** argv) {
     }
     o.scene = r.scene;
     o.fullscreen = r.fullscreen;
+    o.gles = r.gles;
+    o.touch = r.touch;
+    o.dpi = r.dpi;
+    o.safeAreaGiven = !r.safeArea.empty();
+    if (o.safeAreaGiven && !desktop::ParseInsets(r.safeArea, o.safeArea)) {
+      std::fprintf(stderr, "strandfall play: --safe-area '%s' is not L,T,R,B in pixels (e.g. 88,0,88,0)\n",
+                   r.safeArea.c_str());
+      return 1;
+    }
     o.screenshot = r.screenshot;
     o.frames = r.length.frames;
     o.seconds = r.length.seconds;

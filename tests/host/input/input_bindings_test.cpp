@@ -31,12 +31,65 @@ void ExpectSame(const InputBindings& a, const InputBindings& b) {
   }
 }
 
+// Reads YAML text as the file input.yaml; false when it is not YAML at all.
+bool Parse(const char* yaml, InputBindings& out, std::vector<std::string>& errors) {
+  host::DataNode root;
+  std::string yamlError;
+  if (!host::ReadYamlText(yaml, "input.yaml", root, yamlError)) {
+    ADD_FAILURE() << yamlError;
+    return false;
+  }
+  host::ParseInputBindings(root, out, errors);
+  return true;
+}
+
 TEST(InputBindings, ShippedFileMatchesTheBuiltInBindings) {
   InputBindings loaded;
   std::vector<std::string> errors;
   ASSERT_TRUE(host::LoadInputBindings(std::string(STRANDFALL_SOURCE_DIR) + "/assets/settings/input.yaml", loaded, errors));
   EXPECT_TRUE(errors.empty()) << errors.front();
   ExpectSame(loaded, InputBindings::Defaults());
+  // The touch section as shipped is the built-in one.
+  const host::TouchSettings shipped = loaded.touch, builtIn;
+  EXPECT_EQ(shipped.moveX, builtIn.moveX);
+  EXPECT_EQ(shipped.fire, builtIn.fire);
+  EXPECT_FLOAT_EQ(shipped.stickRadiusMm, builtIn.stickRadiusMm);
+  EXPECT_FLOAT_EQ(shipped.minTargetMm, builtIn.minTargetMm);
+  EXPECT_FLOAT_EQ(shipped.opacity, builtIn.opacity);
+}
+
+TEST(InputBindings, TouchSettingsReadAndBadValuesAreReportedAndKeepTheirDefault) {
+  struct Case {
+    const char* yaml;
+    const char* error;  // expected fragment, or null for none
+  };
+  const Case cases[] = {
+      {"touch:\n  fire: Space\n  stickRadiusMm: 14\n  moveX: Strafe\n", nullptr},
+      {"touch:\n  fire: Trigger\n", "input.yaml:2:9: unknown key \"Trigger\""},
+      {"touch:\n  deadZone: 1.5\n", "input.yaml:2:13: deadZone must be a fraction below 1"},
+      {"touch:\n  fireSizeMm: -3\n", "input.yaml:2:15: fireSizeMm must be a number of 0 or more"},
+      {"touch:\n  size: 3\n", "input.yaml:2:9: unknown field \"size\" of touch"},
+      {"touch: [1, 2]\n", "touch must be a map"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yaml);
+    InputBindings out;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Parse(c.yaml, out, errors));
+    if (!c.error) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+      EXPECT_EQ(out.touch.fire, host::KeyCode::Space);
+      EXPECT_FLOAT_EQ(out.touch.stickRadiusMm, 14);
+      EXPECT_EQ(out.touch.moveX, "Strafe");
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    const host::TouchSettings defaults;
+    EXPECT_EQ(out.touch.fire, defaults.fire);
+    EXPECT_FLOAT_EQ(out.touch.deadZone, defaults.deadZone);
+    EXPECT_FLOAT_EQ(out.touch.fireSizeMm, defaults.fireSizeMm);
+  }
 }
 
 TEST(InputBindings, ErrorsNameThePlaceAndKeepTheRest) {
@@ -60,12 +113,9 @@ TEST(InputBindings, ErrorsNameThePlaceAndKeepTheRest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.yaml);
-    host::DataNode root;
-    std::string yamlError;
-    ASSERT_TRUE(host::ReadYamlText(c.yaml, "input.yaml", root, yamlError)) << yamlError;
     InputBindings out;
     std::vector<std::string> errors;
-    host::ParseInputBindings(root, out, errors);
+    ASSERT_TRUE(Parse(c.yaml, out, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
     if (c.axis) {

@@ -108,6 +108,7 @@ TEST_F(UITest, RectTransformLayoutFollowsAnchorsPivotAndScreenScale) {
   EXPECT_EQ(b->screenRect(), Rect(2300, 1280, 200, 100));
   // A portrait phone matched on height: 1080 x 1920 against 1280 x 720.
   host::Screen::SetResolution(1080, 1920);
+  canvas.GetComponent<Canvas>()->screenMatchMode = host::ScreenMatchMode::MatchWidthOrHeight;
   canvas.GetComponent<Canvas>()->matchWidthOrHeight = 1;
   EXPECT_FLOAT_EQ(canvas.GetComponent<Canvas>()->scaleFactor(), 1920.0f / 720.0f);
 }
