@@ -75,6 +75,7 @@ bool DesktopRuntime::Open(host::Engine& engine, const RuntimeOptions& options, s
     error = "user interface: " + error;
     return false;
   }
+  overlay_.Attach(window_, fontPath);
   if (auto* in = engine.Find<host::InputSystem>()) {
     auto source = std::make_unique<SdlInput>();
     input_ = source.get();
@@ -167,6 +168,7 @@ bool DesktopRuntime::PumpEvents() {
   SDL_Event e;
   const float scale = window_.DrawableScale();
   while (SDL_PollEvent(&e)) {
+    const bool tools = overlay_.Handle(e);  // the developer tools' windows take what is theirs
     switch (e.type) {
       case SDL_QUIT:
         quit_ = true;
@@ -210,6 +212,7 @@ bool DesktopRuntime::PumpEvents() {
       default:
         break;
     }
+    if (tools) continue;
     // Input goes on to the SDL source while paused; the input service drops it then, so a
     // paused game (an ad on screen) never sees it.
     if (input_) input_->Handle(e, scale, height_);
@@ -232,8 +235,9 @@ bool DesktopRuntime::Step(Image* capture) {
     }
     input_->touch().SetInPlay(inPlay);
   }
-  // Paused frames run too: real time, real-time waits and a full-screen ad go on.
-  engine_->Frame();
+  // Paused frames run too: real time, real-time waits and a full-screen ad go on. The
+  // developer tools' pause is another thing: it holds the whole game (Step runs one frame).
+  if (overlay_.RunFrame()) engine_->Frame();
   TrackPause();
   times_.engineMs = (Now() - start) * 1000.0;
   const double renderStart = Now();
@@ -291,9 +295,9 @@ void DesktopRuntime::Render() {
   times_.sceneDrawCalls = scene_->stats().drawCalls;
   times_.triangles = scene_->stats().triangles;
   times_.culled = scene_->stats().culled;
-  overlay_.Draw(*ui_, times_, *engine_, width_, height_, paused_);
   ui_->End();
   times_.uiDrawCalls = ui_->drawCalls();
+  overlay_.Draw(times_, *engine_, width_, height_, paused_);
 }
 
 Image DesktopRuntime::Capture() { return ReadFramebuffer(width_, height_); }

@@ -460,6 +460,43 @@ float Navigation::RemainingDistance(const NavMeshAgent& a) const {
   return d;
 }
 
+bool Navigation::MeshTriangles(std::vector<Vector3>& out) const {
+  const dtNavMesh* mesh = impl_->mesh;
+  if (!mesh) return false;
+  for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh->getTile(i);
+    if (!tile || !tile->header) continue;
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+      auto at = [&](int v) {
+        const float* f = &tile->verts[poly.verts[v] * 3];
+        return Vector3{f[0], f[1], f[2]};
+      };
+      for (int v = 2; v < poly.vertCount; ++v) {
+        out.push_back(at(0));
+        out.push_back(at(v - 1));
+        out.push_back(at(v));
+      }
+    }
+  }
+  return true;
+}
+
+bool Navigation::PathCorners(const NavMeshAgent& a, std::vector<Vector3>& corners) const {
+  corners.clear();
+  if (!HasPath(a)) return false;
+  const dtCrowdAgent* ag = impl_->crowd->getAgent(a.crowdIndex_);
+  const dtPathCorridor& c = ag->corridor;
+  int n = 0;
+  impl_->query->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), impl_->scratch, nullptr,
+                                 nullptr, &n, kMaxStraight);
+  corners.push_back({ag->npos[0], ag->npos[1], ag->npos[2]});
+  for (int i = 0; i < n; ++i)
+    corners.push_back({impl_->scratch[i * 3], impl_->scratch[i * 3 + 1], impl_->scratch[i * 3 + 2]});
+  return true;
+}
+
 Vector3 Navigation::Velocity(const NavMeshAgent& a) const {
   if (!impl_->crowd || a.crowdIndex_ < 0) return {};
   const dtCrowdAgent* ag = impl_->crowd->getAgent(a.crowdIndex_);
