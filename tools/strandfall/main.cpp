@@ -1,7 +1,10 @@
 // strandfall: the one executable (play, sim, scenario, validate, prefs, bot).
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "bot_command.h"
 #include "commands.h"
@@ -142,8 +145,27 @@ int main(int argc, char** argv) {
   strandfall::DesktopPlayRunner() = [](const strandfall::PlayRequest& r) {
     desktop::PlayOptions o;
     if (!r.size.empty() && !desktop::ParseSize(r.size, o.width, o.height)) {
-      std::fprintf(stderr, "strandfall play: --size '%s' is not WIDTHxHEIGHT (e.g. 1280x720)\n", r.size.c_str());
+      // Digits on both sides of the x: the shape is right, the numbers are not.
+      const size_t x = r.size.find_first_of("xX");
+      const bool shaped = x != std::string::npos && x > 0 && x + 1 < r.size.size() &&
+                          r.size.find_first_not_of("0123456789xX") == std::string::npos &&
+                          r.size.find_first_of("xX", x + 1) == std::string::npos;
+      if (shaped)
+        std::fprintf(stderr, "strandfall play: --size '%s': width and height must be 1 to 16384 pixels\n",
+                     r.size.c_str());
+      else
+        std::fprintf(stderr, "strandfall play: --size '%s' is not WIDTHxHEIGHT (e.g. 1280x720)\n", r.size.c_str());
       return 1;
+    }
+    // The picture is always a PNG: a name saying otherwise would mislabel the file.
+    if (!r.screenshot.empty()) {
+      std::string ext = std::filesystem::path(r.screenshot).extension().string();
+      for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (ext != ".png") {
+        std::fprintf(stderr, "strandfall play: --screenshot '%s': screenshots are PNG files; name it .png\n",
+                     r.screenshot.c_str());
+        return 1;
+      }
     }
     o.scene = r.scene;
     o.fullscreen = r.fullscreen;
