@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= dev
 BUILD := build/$(PRESET)
 
-.PHONY: all deps build run test bench test-sanitize test-tsan fuzz format clean
+.PHONY: all deps build run test bench test-sanitize test-tsan fuzz format format-check clean
 
 all: build
 
@@ -54,6 +54,10 @@ fuzz: deps
 
 format:
 	find host game desktop tools tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+# Fails listing the sources that differ from .clang-format; changes nothing.
+format-check:
+	@scripts/check-format
 
 clean:
 	rm -rf build

@@ -7,7 +7,7 @@
 
 #include "alloc_counter.h"
 #include "host/engine.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 #include "ratio.h"
 
 namespace {

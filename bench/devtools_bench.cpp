@@ -12,7 +12,7 @@
 #include "host/prefs/player_prefs.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 #ifdef STRANDFALL_HAS_DESKTOP
 #include "desktop/dev_overlay.h"

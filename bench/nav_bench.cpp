@@ -16,7 +16,7 @@
 #include "host/nav/nav_mesh_agent.h"
 #include "host/nav/navigation.h"
 #include "host/physics/box_collider.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 #include "alloc_counter.h"
 #include "ratio.h"
 #include <DetourAlloc.h>

@@ -11,7 +11,7 @@
 #include "host/scene/scene_document.h"
 #include "host/scene/scene_service.h"
 #include "host/scene/yaml_reader.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 #include "ratio.h"
 
 namespace {

@@ -7,13 +7,11 @@ find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 find_library(RECAST_LIB Recast REQUIRED)
 find_library(DETOUR_LIB Detour REQUIRED)
 find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
-find_package(yaml-cpp REQUIRED)
 # libyaml: the fast event parser behind scene loading.
 pkg_check_modules(LIBYAML REQUIRED IMPORTED_TARGET yaml-0.1)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
-find_package(fmt REQUIRED)
 find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
 find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED)
 find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
@@ -25,7 +23,7 @@ target_include_directories(strandfall_backends SYSTEM INTERFACE ${RECAST_INCLUDE
 # Bullet's default (pkg-config) libraries are single precision, like the game's numbers; its
 # headers must not be told otherwise (Debian also ships -float64 variants, which we do not use).
 target_link_libraries(strandfall_backends INTERFACE PkgConfig::BULLET ${DETOUR_CROWD_LIB} ${DETOUR_LIB}
-                      ${RECAST_LIB} yaml-cpp PkgConfig::LIBYAML PkgConfig::SQLITE PkgConfig::OPENAL PkgConfig::SNDFILE fmt::fmt
+                      ${RECAST_LIB} PkgConfig::LIBYAML PkgConfig::SQLITE PkgConfig::OPENAL PkgConfig::SNDFILE
                       Threads::Threads)
 
 if(STRANDFALL_DESKTOP)

@@ -8,7 +8,7 @@
 #include "game/story/register_story_types.h"
 #include "game/environment/register_environment_types.h"
 #include "game/frontend/register_frontend_types.h"
-#include "host/engine.h"
+#include "host/core/core_types.h"
 
 void RegisterGameTypes() {
   host::RegisterCoreTypes();

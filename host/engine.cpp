@@ -5,7 +5,6 @@
 namespace host {
 
 namespace {
-Engine* g_current = nullptr;
 constexpr uint32_t kAllCallbacks =
     kHasUpdate | kHasLateUpdate | kHasFixedUpdate | kHasOnGUI | kHasOnApplicationPause | kHasOnApplicationFocus;
 constexpr int kUpdate = 0, kLateUpdate = 1, kFixedUpdate = 2, kOnGUI = 3, kOnApplicationPause = 4,
@@ -22,8 +21,8 @@ std::string AppCoverNames(uint32_t causes) {
 }  // namespace
 
 Engine::Engine(EngineOptions options)
-    : options_(options), random_(options.seed), scheduler_(clock_), previous_(g_current) {
-  g_current = this;
+    : Runtime(options.seed), options_(options), previous_(currentOrNull()) {
+  current_ = this;
   RegisterCoreTypes();
   if (options_.virtualClock)
     timeSource_ = std::make_unique<VirtualTimeSource>(options_.frameSeconds);
@@ -51,15 +50,15 @@ Engine::~Engine() {
   }
   scenes_.clear();
   while (!services_.empty()) services_.pop_back();  // reverse order of creation
-  g_current = previous_;
+  current_ = previous_;
 }
 
 Engine& Engine::current() {
-  if (!g_current) throw std::logic_error("no engine is running");
-  return *g_current;
+  return static_cast<Engine&>(Runtime::current());
 }
 
-Engine* Engine::currentOrNull() { return g_current; }
+// The engine is the only runtime there is.
+Engine* Engine::currentOrNull() { return static_cast<Engine*>(Runtime::currentOrNull()); }
 
 void Engine::ThrowMissingService(const std::type_info& type) {
   throw std::logic_error("the engine has no " + TypeName(type) + " service");
@@ -78,8 +77,8 @@ void Engine::ReportException(const Component* where, const char* callback, const
 // ---- frames ----------------------------------------------------------------------------------
 
 void Engine::Frame() {
-  Engine* outer = g_current;
-  g_current = this;
+  Runtime* outer = current_;
+  current_ = this;
   ApplyAppState();
   inFrame_ = true;
   // A paused application keeps its frames (real time, the ad on screen, drawing) but holds game
@@ -109,7 +108,7 @@ void Engine::Frame() {
   CompactLists();
   for (auto& s : services_) Guard(nullptr, "frame end", [&] { s->OnFrameEnd(); });
   inFrame_ = false;
-  g_current = outer ? outer : this;
+  current_ = outer ? outer : this;
 }
 
 void Engine::RunFrames(int frames) {
@@ -139,8 +138,8 @@ void Engine::ApplyAppState() {
   pausedBy_ = wantPaused_;
   const bool focused = applicationFocused(), paused = applicationPaused();
   if (focused == wasFocused && paused == wasPaused) return;
-  Engine* outer = g_current;
-  g_current = this;
+  Runtime* outer = current_;
+  current_ = this;
   applyingAppState_ = true;
   if (!focused && wasFocused) {
     DispatchBool(kOnApplicationFocus, "OnApplicationFocus", &Behaviour::OnApplicationFocus, false);
@@ -161,7 +160,7 @@ void Engine::ApplyAppState() {
   }
   applyingAppState_ = false;
   CompactLists();
-  g_current = outer ? outer : this;
+  current_ = outer ? outer : this;
 }
 
 void Engine::DispatchBool(int list, const char* name, void (Behaviour::*fn)(bool), bool value) {
@@ -277,30 +276,12 @@ void Engine::ApplyActive(GameObject& go, bool parentActive) {
   bool now = go.activeSelf_ && parentActive && go.scene_ && go.scene_->live_ && !go.isTemplate_;
   if (now == go.activeInHierarchy_) return;
   go.activeInHierarchy_ = now;
+  // Index loops: a callback may add components.
   if (now) {
-    for (size_t i = 0; i < go.components_.size() && go.activeInHierarchy_; ++i) {
-      Component* c = go.components_[i].get();
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        if (!b->awoken_) {
-          b->awoken_ = true;
-          Guard(b, "Awake", [&] { b->Awake(); });
-        }
-        if (go.activeInHierarchy_ && b->enabled_) Enable(*b);
-      } else {
-        Guard(c, "activation", [&] { c->OnActiveChanged(true); });
-      }
-    }
+    for (size_t i = 0; i < go.components_.size() && go.activeInHierarchy_; ++i)
+      WakeAndEnable(go, *go.components_[i]);
   } else {
-    for (size_t i = 0; i < go.components_.size(); ++i) {
-      Component* c = go.components_[i].get();
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        Disable(*b);
-        // Deactivating an object stops the routines of its behaviours.
-        if (b->routineCount_ > 0) scheduler_.StopAll(*b);
-      } else {
-        Guard(c, "deactivation", [&] { c->OnActiveChanged(false); });
-      }
-    }
+    for (size_t i = 0; i < go.components_.size(); ++i) Deactivate(*go.components_[i], true);
   }
   // Children follow; copy, since a callback may reparent.
   std::vector<Transform*> children = go.transform_->children();
@@ -329,15 +310,28 @@ void Engine::OnComponentAdded(GameObject& go, Component& c) {
     b->callbackMask_ = exact ? exact->callbacks : kAllCallbacks;
   }
   Guard(&c, "OnAttached", [&] { c.OnAttached(); });
-  if (!go.activeInHierarchy_) return;
-  if (b) {
+  if (go.activeInHierarchy_) WakeAndEnable(go, c);
+}
+
+void Engine::WakeAndEnable(GameObject& go, Component& c) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     if (!b->awoken_) {
       b->awoken_ = true;
       Guard(b, "Awake", [&] { b->Awake(); });
     }
-    if (go.activeInHierarchy_ && b->enabled_) Enable(*b);
+    if (go.activeInHierarchy_ && b->enabled_) Enable(*b);  // Awake may have deactivated it
   } else {
     Guard(&c, "activation", [&] { c.OnActiveChanged(true); });
+  }
+}
+
+void Engine::Deactivate(Component& c, bool objectWasActive) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    Disable(*b);
+    // Deactivating an object stops the routines of its behaviours.
+    if (b->routineCount_ > 0) scheduler_.StopAll(*b);
+  } else if (objectWasActive) {
+    Guard(&c, "deactivation", [&] { c.OnActiveChanged(false); });
   }
 }
 
@@ -551,15 +545,7 @@ void Engine::DestroyNow(GameObject& object) {
   CollectHierarchy(object, all);
   // OnDisable for everything that is live, then OnDestroy for everything that woke.
   for (GameObject* go : all) {
-    for (auto& c : go->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        Disable(*b);
-        if (b->routineCount_ > 0) scheduler_.StopAll(*b);
-      } else if (go->activeInHierarchy_) {
-        Component* comp = c.get();
-        Guard(comp, "deactivation", [&] { comp->OnActiveChanged(false); });
-      }
-    }
+    for (auto& c : go->components_) Deactivate(*c, go->activeInHierarchy_);
     go->activeInHierarchy_ = false;
   }
   for (GameObject* go : all) {
@@ -587,13 +573,8 @@ void Engine::DestroyNow(GameObject& object) {
 void Engine::DestroyComponentNow(Component& component) {
   if (!component.attached()) return;
   GameObject& go = component.gameObject();
-  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
-    Disable(*b);
-    if (b->routineCount_ > 0) scheduler_.StopAll(*b);
-    if (b->awoken_) Guard(b, "OnDestroy", [&] { b->OnDestroy(); });
-  } else if (go.activeInHierarchy_) {
-    Guard(&component, "deactivation", [&] { component.OnActiveChanged(false); });
-  }
+  Deactivate(component, go.activeInHierarchy_);
+  if (auto* b = dynamic_cast<Behaviour*>(&component); b && b->awoken_) Guard(b, "OnDestroy", [&] { b->OnDestroy(); });
   Guard(&component, "destruction", [&] { component.OnBeforeDestroy(); });
   std::erase_if(go.components_, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
 }
@@ -610,6 +591,13 @@ void Engine::MoveToScene(GameObject& object, Scene& scene) {
     scene.AddObject(from->TakeObject(*go));
   }
   if (!object.transform_->parent_) scene.AddRoot(object);
+}
+
+GameObject& Engine::CreatePrimitive(PrimitiveType type) {
+  static const char* kNames[] = {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"};
+  GameObject& go = CreateGameObject(kNames[static_cast<int>(type)]);
+  for (auto& build : primitiveBuilders) build(go, type);
+  return go;
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
@@ -633,23 +621,5 @@ GameObject& Instantiate(const GameObject& original, const Vector3& position, con
 void Destroy(Object* object, float delaySeconds) { Engine::current().Destroy(object, delaySeconds); }
 
 void DontDestroyOnLoad(GameObject& object) { Engine::current().DontDestroyOnLoad(object); }
-
-void RegisterCoreTypes() {
-  TypeRegistry& r = TypeRegistry::Get();
-  if (r.Find<GameObject>()) return;
-  TypeInfo& go = r.Register<GameObject>("GameObject");
-  TypeBuilder<GameObject>(go, r).Op("SetActive", &GameObject::SetActive);
-  r.Register<Component>("Component");
-  TypeInfo& t = r.Register<Transform>("Transform");
-  TypeBuilder<Transform>(t, r)
-      .Property<Vector3>("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
-      .Property<Vector3>("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
-      .Property<Vector3>("localScale", &Transform::localScale, &Transform::SetLocalScale)
-      .Property<Vector3>("position", &Transform::position, &Transform::SetPosition);
-  TypeInfo& b = r.Register<Behaviour>("Behaviour");
-  TypeBuilder<Behaviour>(b, r)
-      .Property<bool>("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
-      .Op("SetEnabled", &Behaviour::SetEnabled);
-}
 
 }  // namespace host

@@ -25,9 +25,12 @@
 #include <typeindex>
 #include <vector>
 
+#include "host/api/objects.h"
 #include "host/core/behaviour.h"
+#include "host/core/core_types.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
+#include "host/core/runtime.h"
 #include "host/core/scheduler.h"
 #include "host/core/time.h"
 #include "host/core/type_registry.h"
@@ -71,10 +74,10 @@ struct EngineOptions {
   uint64_t seed = 1;
 };
 
-class Engine {
+class Engine final : public Runtime {
  public:
   explicit Engine(EngineOptions options = {});
-  ~Engine();
+  ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -84,9 +87,6 @@ class Engine {
 
   const EngineOptions& options() const { return options_; }
   TypeRegistry& registry() { return TypeRegistry::Get(); }
-  Clock& clock() { return clock_; }
-  RandomSource& random() { return random_; }
-  Scheduler& scheduler() { return scheduler_; }
   TimeSource& timeSource() { return *timeSource_; }
   void SetTimeSource(std::unique_ptr<TimeSource> source) { timeSource_ = std::move(source); }
 
@@ -146,7 +146,7 @@ class Engine {
   void SetActiveScene(Scene* scene) { activeScene_ = scene; }
   Scene& persistentScene() { return *persistentScene_; }
   Scene& templateScene() { return *templateScene_; }
-  const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  const std::vector<std::unique_ptr<Scene>>& scenes() const override { return scenes_; }
   Scene* FindScene(const std::string& name) const;
 
   // Objects.
@@ -158,28 +158,17 @@ class Engine {
                           Transform* parent = nullptr);
   void Destroy(Object* object, float delaySeconds = 0.0f);
   void DontDestroyOnLoad(GameObject& object);
-  // Moves an object and its descendants to another scene (ownership and roots).
-  void MoveToScene(GameObject& object, Scene& scene);
+  void MoveToScene(GameObject& object, Scene& scene) override;
+  GameObject& CreatePrimitive(PrimitiveType type) override;
   // Services that give primitives their parts (render: mesh renderer; physics: collider).
   std::vector<std::function<void(GameObject&, PrimitiveType)>> primitiveBuilders;
 
-  // Runs f, catching any exception; the log line names the object, behaviour and callback.
-  template <class F>
-  void Guard(const Component* where, const char* callback, F&& f) {
-    try {
-      f();
-    } catch (const std::exception& e) {
-      ReportException(where, callback, e.what());
-    } catch (...) {
-      ReportException(where, callback, "unknown exception");
-    }
-  }
-  void ReportException(const Component* where, const char* callback, const std::string& what);
+  void ReportException(const Component* where, const char* callback, const std::string& what) override;
 
   // Lifecycle plumbing used by GameObject, Transform and Behaviour.
-  void OnActiveChanged(GameObject& object);
-  void OnEnabledChanged(Behaviour& behaviour);
-  void OnComponentAdded(GameObject& object, Component& component);
+  void OnActiveChanged(GameObject& object) override;
+  void OnEnabledChanged(Behaviour& behaviour) override;
+  void OnComponentAdded(GameObject& object, Component& component) override;
   void NotifySceneLive(Scene& scene);
 
  private:
@@ -189,6 +178,12 @@ class Engine {
   GameObject& CloneInactive(const GameObject& original, Transform* parent);
   void Enable(Behaviour& b);
   void Disable(Behaviour& b);
+  // A component of an object that became active: Awake once and OnEnable for a behaviour (if
+  // still active and enabled), the activation hook for any other.
+  void WakeAndEnable(GameObject& object, Component& component);
+  // OnDisable and the end of its routines for a behaviour; the deactivation hook for any other
+  // component of an object that was active.
+  void Deactivate(Component& component, bool objectWasActive);
   void AddToLists(Behaviour& b);
   void RemoveFromLists(Behaviour& b);
   void RunStarts();
@@ -205,9 +200,6 @@ class Engine {
   [[noreturn]] static void ThrowMissingService(const std::type_info& type);
 
   EngineOptions options_;
-  Clock clock_;
-  RandomSource random_;
-  Scheduler scheduler_;
   std::unique_ptr<TimeSource> timeSource_;
   std::vector<std::unique_ptr<Service>> services_;
   std::vector<std::pair<std::type_index, Service*>> serviceIndex_;
@@ -241,46 +233,5 @@ class Engine {
   uint32_t coveredBy_ = 0, pausedBy_ = 0;
   bool applyingAppState_ = false;  // a callback that changes a cause takes effect next frame
 };
-
-// Free functions in the game's vocabulary.
-GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
-GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
-                        Transform* parent = nullptr);
-void Destroy(Object* object, float delaySeconds = 0.0f);
-inline void Destroy(Object& object, float delaySeconds = 0.0f) { Destroy(&object, delaySeconds); }
-void DontDestroyOnLoad(GameObject& object);
-
-// First active object with a component of type T, in the loaded scenes.
-template <class T>
-T* FindObjectOfType() {
-  Engine& e = Engine::current();
-  for (auto& scene : e.scenes()) {
-    if (!scene->live()) continue;
-    for (auto& go : scene->objects())
-      if (go->activeInHierarchy())
-        if (auto* c = go->GetComponent<T>()) {
-          if constexpr (std::is_base_of_v<Behaviour, T>) {
-            if (!c->enabled()) continue;
-          }
-          return c;
-        }
-  }
-  return nullptr;
-}
-
-template <class T>
-std::vector<T*> FindObjectsOfType() {
-  std::vector<T*> out;
-  Engine& e = Engine::current();
-  for (auto& scene : e.scenes()) {
-    if (!scene->live()) continue;
-    for (auto& go : scene->objects())
-      if (go->activeInHierarchy()) go->GetComponents<T>(out);
-  }
-  return out;
-}
-
-// Registers the engine's own types (GameObject, Transform, Behaviour, ...). Idempotent.
-void RegisterCoreTypes();
 
 }  // namespace host

@@ -12,7 +12,8 @@
 #include "host/ads/rewarded_interstitial_ad.h"
 #include "host/app/application.h"
 #include "host/app/screen.h"
-#include "host/engine.h"
+#include "host/api/objects.h"
+#include "host/core/type_registry.h"
 #include "host/ui/gui.h"
 
 using host::ads::AdEventArgs;

@@ -5,7 +5,8 @@
 // Labels are rewritten only when what they show changes.
 #include <cstdint>
 
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
 #include "host/ui/button.h"
 #include "host/ui/text.h"
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
 #include "host/ui/button.h"
 #include "host/ui/text.h"
 

@@ -2,7 +2,8 @@
 
 #include "game/enemy/enemy_health_manager.h"
 #include "host/core/log.h"
-#include "host/engine.h"
+#include "host/api/objects.h"
+#include "host/core/type_registry.h"
 #include "host/physics/collision.h"
 
 namespace Hollin::Vexar::HealthAndDamage {

@@ -1,7 +1,8 @@
 #include "game/enemy/player_health_manager.h"
 
 #include "game/enemy/enemy_ai.h"
-#include "host/engine.h"
+#include "host/api/objects.h"
+#include "host/core/type_registry.h"
 
 namespace Hollin::Vexar::Enemy {
 

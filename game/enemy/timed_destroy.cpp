@@ -1,7 +1,7 @@
 #include "game/enemy/timed_destroy.h"
 
 #include "game/enemy/ai_data.h"
-#include "host/engine.h"
+#include "host/api/objects.h"
 
 namespace Hollin::Vexar::Enemy {
 

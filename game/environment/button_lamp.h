@@ -1,6 +1,7 @@
 #pragma once
 // ButtonLamp: drives the glow colour of one control-room lamp from its on flag and colour.
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
 #include "host/render/mesh_renderer.h"
 
 class ButtonLamp : public host::Behaviour {

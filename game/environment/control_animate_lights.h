@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "game/environment/button_lamp.h"
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/random.h"
+#include "host/core/type_registry.h"
 
 class ControlAnimateLights : public host::Behaviour {
  public:

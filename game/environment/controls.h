@@ -3,7 +3,8 @@
 // value runs between 0 and 1 on a set of materials and rectangles.
 #include <vector>
 
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
 #include "host/render/material.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/text.h"

@@ -1,6 +1,7 @@
 #pragma once
 // FreebieCameraHookupScript: hands the camera of its object to the tablet.
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
 #include "host/render/camera.h"
 
 class FreebieCameraHookupScript : public host::Behaviour {

@@ -1,6 +1,7 @@
 #pragma once
 // Monitor: a control-room screen showing one picture of a 4 x 4 sheet, glowing while on.
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
 #include "host/render/mesh_renderer.h"
 
 class Monitor : public host::Behaviour {

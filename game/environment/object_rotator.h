@@ -1,6 +1,8 @@
 #pragma once
 // ObjectRotator: spins its object about its own axes at a constant rate of game time.
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/time.h"
+#include "host/core/type_registry.h"
 
 class ObjectRotator : public host::Behaviour {
  public:

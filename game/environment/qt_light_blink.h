@@ -1,7 +1,8 @@
 #pragma once
 // QT_LightBlink: flickers the light on its object with random intensities at random short
 // pauses of game time.
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
 
 class QT_LightBlink : public host::Behaviour {
  public:

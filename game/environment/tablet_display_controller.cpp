@@ -1,6 +1,8 @@
 #include "game/environment/tablet_display_controller.h"
 
 #include "game/environment/freebie_camera_hookup_script.h"
+#include "host/api/objects.h"
+#include "host/core/log.h"
 
 void TabletDisplayController::Initialize() {
   if (!m_securityCamera) {

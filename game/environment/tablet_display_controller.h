@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
 #include "host/render/camera.h"
 #include "host/render/material.h"
 #include "host/render/mesh_renderer.h"

@@ -1,7 +1,8 @@
 #pragma once
 // TabletInput: toggles the tablet display when its key is pressed.
 #include "game/environment/tablet_display_controller.h"
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
 #include "host/input/input.h"
 
 class TabletInput : public host::Behaviour {

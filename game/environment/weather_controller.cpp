@@ -1,6 +1,7 @@
 #include "game/environment/weather_controller.h"
 
 #include "host/render/render_settings.h"
+#include "host/core/log.h"
 
 void WeatherController::Start() {
   switch (isDay) {

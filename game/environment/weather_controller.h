@@ -1,7 +1,8 @@
 #pragma once
 // WeatherController: sets a level's mood (day, wet day, night, wet night) on its first frame;
 // its public operations switch moods, the vehicle head light and fog later.
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
 #include "host/render/light.h"
 #include "host/render/material.h"
 

@@ -9,10 +9,10 @@
 #include "host/ads/ad_mediation.h"
 #include "host/audio/audio_listener.h"
 #include "host/core/time.h"
-#include "host/engine.h"
+#include "host/api/objects.h"
 #include "host/physics/rigidbody.h"
 #include "host/prefs/player_prefs.h"
-#include "host/scene/scene_service.h"
+#include "host/scene/scene_manager.h"
 
 void GameManager::EnterRunningState() {
   host::Time::SetTimeScale(1.0f);

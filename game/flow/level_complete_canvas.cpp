@@ -7,7 +7,7 @@
 #include "host/core/log.h"
 #include "host/core/random.h"
 #include "host/core/time.h"
-#include "host/scene/scene_service.h"
+#include "host/scene/scene_manager.h"
 
 void LevelCompleteCanvas::Start() {
   TotalCash();

@@ -6,7 +6,7 @@
 #include "game/flow/player_bank.h"
 #include "game/flow/progress_keys.h"
 #include "host/core/log.h"
-#include "host/engine.h"
+#include "host/api/objects.h"
 #include "host/prefs/player_prefs.h"
 
 void MissionManager::Start() {

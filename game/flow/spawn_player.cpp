@@ -2,7 +2,7 @@
 
 #include "game/flow/placement.h"
 #include "host/core/log.h"
-#include "host/engine.h"
+#include "host/api/objects.h"
 
 void SpawnPlayer::SpawnPlayerpoint() {
   host::GameObject& created = host::Instantiate(*player);

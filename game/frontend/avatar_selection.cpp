@@ -3,9 +3,9 @@
 #include "game/ads/ads_manager.h"
 #include "game/flow/progress_keys.h"
 #include "host/core/log.h"
-#include "host/engine.h"
+#include "host/api/objects.h"
 #include "host/prefs/player_prefs.h"
-#include "host/scene/scene_service.h"
+#include "host/scene/scene_manager.h"
 
 using host::PlayerPrefs;
 
@@ -80,7 +80,7 @@ void AvatarSelection::Subscribe() {
   AdsManager::RewardUnlock.Remove(*this, "GetRewardUnlock");
   // Guarded here: a fault in this screen must not keep the reward from the event's other handlers.
   AdsManager::RewardUnlock.Add(*this, "GetRewardUnlock",
-                               [this] { host::Engine::current().Guard(this, "GetRewardUnlock", [this] { GetRewardUnlock(); }); });
+                               [this] { host::Guarded(this, "GetRewardUnlock", [this] { GetRewardUnlock(); }); });
 }
 
 void AvatarSelection::Unsubscribe() { AdsManager::RewardUnlock.Remove(*this, "GetRewardUnlock"); }

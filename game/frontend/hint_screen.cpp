@@ -6,14 +6,14 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/progress_keys.h"
 #include "host/core/log.h"
-#include "host/engine.h"
+#include "host/api/objects.h"
 #include "host/prefs/player_prefs.h"
 
 void HintScreen::Start() {
   AdsManager::RewardCoins.Remove(*this, "RewardCash10");  // one entry per screen
   // Guarded here: a fault in this screen must not keep the reward from the event's other handlers.
   AdsManager::RewardCoins.Add(*this, "RewardCash10",
-                              [this] { host::Engine::current().Guard(this, "RewardCash10", [this] { RewardCash10(); }); });
+                              [this] { host::Guarded(this, "RewardCash10", [this] { RewardCash10(); }); });
 }
 
 void HintScreen::OnDestroy() { AdsManager::RewardCoins.Remove(*this, "RewardCash10"); }

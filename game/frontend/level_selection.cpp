@@ -1,7 +1,7 @@
 #include "game/frontend/level_selection.h"
 
 #include "game/flow/game_manager.h"
-#include "host/scene/scene_service.h"
+#include "host/scene/scene_manager.h"
 
 void LevelSelection::Start() { GameManager::EnterRunningState(); }
 

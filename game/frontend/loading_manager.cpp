@@ -8,7 +8,7 @@
 #include "host/core/log.h"
 #include "host/ads/ad_mediation.h"
 #include "host/prefs/player_prefs.h"
-#include "host/scene/scene_service.h"
+#include "host/scene/scene_manager.h"
 
 void LoadingManager::Start() { OnstartEvent.Invoke(); }
 

@@ -6,7 +6,7 @@
 #include "host/app/application.h"
 #include "host/core/log.h"
 #include "host/prefs/player_prefs.h"
-#include "host/scene/scene_service.h"
+#include "host/scene/scene_manager.h"
 
 void MainMenuManager::Awake() { GameManager::EnterRunningState(); }
 

@@ -2,7 +2,7 @@
 
 #include "game/player/player_controls.h"
 #include "host/core/log.h"
-#include "host/engine.h"
+#include "host/api/objects.h"
 
 void HealthBarHandler::Start() {
   healthBar = GetComponent<host::Image>();

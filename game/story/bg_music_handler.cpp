@@ -1,7 +1,7 @@
 #include "game/story/bg_music_handler.h"
 
 #include "host/core/log.h"
-#include "host/engine.h"
+#include "host/api/objects.h"
 
 void BGMusicHandler::Start() {
   if (!Instance)

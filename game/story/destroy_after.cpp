@@ -1,6 +1,6 @@
 #include "game/story/destroy_after.h"
 
-#include "host/engine.h"
+#include "host/api/objects.h"
 
 void DestroyAfter::Start() { Invoke("Destroy", time); }
 

@@ -1,6 +1,6 @@
 #include "game/story/do_not_destroy_on_load.h"
 
-#include "host/engine.h"
+#include "host/api/objects.h"
 
 void DoNotDestroyOnLoad::OnEnable() {
   if (!instance) {

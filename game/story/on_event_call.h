@@ -1,6 +1,7 @@
 #pragma once
 // OnEventCall: scene-callable operations that show or hide two prepared objects.
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
 #include "host/ui/image.h"
 
 class OnEventCall : public host::Behaviour {

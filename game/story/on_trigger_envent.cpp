@@ -1,6 +1,7 @@
 #include "game/story/on_trigger_envent.h"
 
 #include "host/physics/collider.h"
+#include "host/core/log.h"
 
 void OnTriggerEnvent::OnTriggerEnter(host::Collider& other) {
   if (other.gameObject().tag() != otherTag) return;

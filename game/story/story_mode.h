@@ -4,7 +4,8 @@
 #include <string>
 
 #include "host/core/event_hook.h"
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
 #include "host/ui/text.h"
 
 class StoryMode : public host::Behaviour {

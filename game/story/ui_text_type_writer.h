@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "host/engine.h"
+#include "host/core/behaviour.h"
+#include "host/core/type_registry.h"
 #include "host/ui/text.h"
 
 class UITextTypeWriter : public host::Behaviour {

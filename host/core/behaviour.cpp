@@ -2,7 +2,7 @@
 
 #include "host/core/log.h"
 #include "host/core/type_registry.h"
-#include "host/engine.h"
+#include "host/core/runtime.h"
 
 namespace host {
 
@@ -11,7 +11,7 @@ Behaviour::~Behaviour() = default;
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (Engine* e = Engine::currentOrNull(); e && attached()) e->OnEnabledChanged(*this);
+  if (Runtime* e = Runtime::currentOrNull(); e && attached()) e->OnEnabledChanged(*this);
 }
 
 Coroutine Behaviour::StartCoroutine(Routine routine) {
@@ -20,13 +20,13 @@ Coroutine Behaviour::StartCoroutine(Routine routine) {
                     "' is inactive");
     return {};
   }
-  return Engine::current().scheduler().Start(*this, std::move(routine));
+  return Runtime::current().scheduler().Start(*this, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(Coroutine coroutine) { Engine::current().scheduler().Stop(coroutine); }
+void Behaviour::StopCoroutine(Coroutine coroutine) { Runtime::current().scheduler().Stop(coroutine); }
 
 void Behaviour::StopAllCoroutines() {
-  if (routineCount_ > 0) Engine::current().scheduler().StopAll(*this);
+  if (routineCount_ > 0) Runtime::current().scheduler().StopAll(*this);
 }
 
 void Behaviour::Invoke(const std::string& operation, float delaySeconds) {
@@ -37,7 +37,7 @@ void Behaviour::Invoke(const std::string& operation, float delaySeconds) {
                     " couldn't be called.");
     return;
   }
-  Engine::current().scheduler().Invoke(*this, *op, delaySeconds, -1.0);
+  Runtime::current().scheduler().Invoke(*this, *op, delaySeconds, -1.0);
 }
 
 void Behaviour::InvokeRepeating(const std::string& operation, float firstSeconds, float everySeconds) {
@@ -49,17 +49,17 @@ void Behaviour::InvokeRepeating(const std::string& operation, float firstSeconds
     return;
   }
   // A repeat of 0 would run every frame forever; the engine treats it as once per frame.
-  Engine::current().scheduler().Invoke(*this, *op, firstSeconds, everySeconds > 0 ? everySeconds : 0.0);
+  Runtime::current().scheduler().Invoke(*this, *op, firstSeconds, everySeconds > 0 ? everySeconds : 0.0);
 }
 
-void Behaviour::CancelInvoke() { Engine::current().scheduler().CancelInvoke(*this, nullptr); }
+void Behaviour::CancelInvoke() { Runtime::current().scheduler().CancelInvoke(*this, nullptr); }
 
 void Behaviour::CancelInvoke(const std::string& operation) {
-  Engine::current().scheduler().CancelInvoke(*this, &operation);
+  Runtime::current().scheduler().CancelInvoke(*this, &operation);
 }
 
 bool Behaviour::IsInvoking(const std::string& operation) const {
-  return Engine::current().scheduler().IsInvoking(*this, operation);
+  return Runtime::current().scheduler().IsInvoking(*this, operation);
 }
 
 void StartRoutineOn(Behaviour& behaviour, Routine routine) { behaviour.StartCoroutine(std::move(routine)); }

@@ -2,7 +2,7 @@
 
 #include "host/core/log.h"
 #include "host/core/type_registry.h"
-#include "host/engine.h"
+#include "host/core/runtime.h"
 
 namespace host {
 
@@ -33,7 +33,7 @@ void EventHook::Invoke() const {
     }
     Component* where = call.component ? static_cast<Component*>(receiver) : &target->transform();
     auto run = [&] { call.op->call(*receiver, call.argument); };
-    if (Engine* e = Engine::currentOrNull())
+    if (Runtime* e = Runtime::currentOrNull())
       e->Guard(where, call.op->name.c_str(), run);
     else
       run();

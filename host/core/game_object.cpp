@@ -3,7 +3,8 @@
 #include "host/core/behaviour.h"
 #include "host/core/log.h"
 #include "host/core/type_registry.h"
-#include "host/engine.h"
+#include "host/core/runtime.h"
+#include "host/scene/scene.h"
 
 namespace host {
 
@@ -34,7 +35,7 @@ const TypeInfo* Component::type() const {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  if (Engine* e = Engine::currentOrNull())
+  if (Runtime* e = Runtime::currentOrNull())
     e->OnActiveChanged(*this);
   else
     activeInHierarchy_ = active && (!transform_->parent() || transform_->parent()->gameObject().activeInHierarchy_);
@@ -61,14 +62,14 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
   c->gameObject_ = this;
   c->name_ = name_;
   components_.push_back(std::move(component));
-  if (Engine* e = Engine::currentOrNull()) e->OnComponentAdded(*this, *c);
+  if (Runtime* e = Runtime::currentOrNull()) e->OnComponentAdded(*this, *c);
   return c;
 }
 
 void GameObject::SendMessage(const std::string& name, const Value& argument, SendMessageOptions options) {
   if (!activeInHierarchy_) return;
   bool received = false;
-  Engine* e = Engine::currentOrNull();
+  Runtime* e = Runtime::currentOrNull();
   // Index loop: a receiver may add components.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
@@ -123,7 +124,7 @@ GameObject* FindInTree(Transform& t, const std::string& name) {
 
 template <class F>
 void ForEachLiveObject(F&& f) {
-  Engine* e = Engine::currentOrNull();
+  Runtime* e = Runtime::currentOrNull();
   if (!e) return;
   for (auto& scene : e->scenes()) {
     if (!scene->live()) continue;
@@ -136,7 +137,7 @@ void ForEachLiveObject(F&& f) {
 }  // namespace
 
 GameObject* GameObject::Find(const std::string& nameOrPath) {
-  Engine* e = Engine::currentOrNull();
+  Runtime* e = Runtime::currentOrNull();
   if (!e) return nullptr;
   bool isPath = nameOrPath.find('/') != std::string::npos;
   std::string path = nameOrPath;
@@ -179,11 +180,7 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t
 }
 
 GameObject* GameObject::CreatePrimitive(PrimitiveType type) {
-  Engine& e = Engine::current();
-  static const char* kNames[] = {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"};
-  GameObject& go = e.CreateGameObject(kNames[static_cast<int>(type)]);
-  for (auto& build : e.primitiveBuilders) build(go, type);
-  return &go;
+  return &Runtime::current().CreatePrimitive(type);
 }
 
 }  // namespace host

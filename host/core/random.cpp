@@ -1,6 +1,6 @@
 #include "host/core/random.h"
 
-#include "host/engine.h"
+#include "host/core/runtime.h"
 
 namespace host {
 
@@ -18,16 +18,16 @@ float RandomSource::Range(float minInclusive, float maxInclusive) {
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
-  return Engine::current().random().Range(minInclusive, maxExclusive);
+  return Runtime::current().random().Range(minInclusive, maxExclusive);
 }
 float Random::Range(float minInclusive, float maxInclusive) {
-  return Engine::current().random().Range(minInclusive, maxInclusive);
+  return Runtime::current().random().Range(minInclusive, maxInclusive);
 }
-float Random::value() { return Engine::current().random().value(); }
-void Random::InitState(uint64_t seed) { Engine::current().random().Seed(seed); }
+float Random::value() { return Runtime::current().random().value(); }
+void Random::InitState(uint64_t seed) { Runtime::current().random().Seed(seed); }
 
 Vector3 Random::insideUnitSphere() {
-  auto& r = Engine::current().random();
+  auto& r = Runtime::current().random();
   for (;;) {
     Vector3 v{r.Range(-1.0f, 1.0f), r.Range(-1.0f, 1.0f), r.Range(-1.0f, 1.0f)};
     if (v.sqrMagnitude() <= 1.0f) return v;
@@ -35,7 +35,7 @@ Vector3 Random::insideUnitSphere() {
 }
 
 Vector2 Random::insideUnitCircle() {
-  auto& r = Engine::current().random();
+  auto& r = Runtime::current().random();
   for (;;) {
     Vector2 v{r.Range(-1.0f, 1.0f), r.Range(-1.0f, 1.0f)};
     if (v.x * v.x + v.y * v.y <= 1.0f) return v;

@@ -4,7 +4,7 @@
 
 #include "host/core/behaviour.h"
 #include "host/core/type_registry.h"
-#include "host/engine.h"
+#include "host/core/runtime.h"
 
 namespace host {
 
@@ -87,13 +87,13 @@ bool Scheduler::Resume(RoutineEntry& entryRef) {
   try {
     h.resume();
   } catch (const std::exception& e) {
-    Engine::current().ReportException(owner, "coroutine", e.what());
+    Runtime::current().ReportException(owner, "coroutine", e.what());
   }
   --depth_;
   auto& promise = h.promise();
   if (promise.error) {
     std::exception_ptr error = std::exchange(promise.error, nullptr);
-    Engine::current().Guard(owner, "coroutine", [&] { std::rethrow_exception(error); });
+    Runtime::current().Guard(owner, "coroutine", [&] { std::rethrow_exception(error); });
     return false;
   }
   return !h.done();
@@ -114,7 +114,7 @@ void Scheduler::Step(bool realTimeOnly) {
     if (realTimeOnly && wait.kind != WaitKind::RealTime) continue;
     bool due = false;
     if (wait.kind == WaitKind::Until || wait.kind == WaitKind::While)
-      Engine::current().Guard(r.ownerPtr, "coroutine wait", [&] { due = Due(wait); });
+      Runtime::current().Guard(r.ownerPtr, "coroutine wait", [&] { due = Due(wait); });
     else
       due = Due(wait);
     if (!due) continue;
@@ -146,7 +146,7 @@ void Scheduler::Step(bool realTimeOnly) {
         invokes_[i].cancelled = true;
       else
         invokes_[i].due += std::max(invokes_[i].interval, clock_.deltaTime());
-      Engine::current().Guard(owner, op->name.c_str(), [&] { op->call(*owner, Value{}); });
+      Runtime::current().Guard(owner, op->name.c_str(), [&] { op->call(*owner, Value{}); });
     }
   }
   std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });

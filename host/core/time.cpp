@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/engine.h"
+#include "host/core/runtime.h"
 
 namespace host {
 
@@ -37,18 +37,18 @@ bool Clock::NextFixedStep() {
   return true;
 }
 
-float Time::time() { return static_cast<float>(Engine::current().clock().time()); }
-float Time::deltaTime() { return static_cast<float>(Engine::current().clock().deltaTime()); }
-float Time::unscaledDeltaTime() { return static_cast<float>(Engine::current().clock().unscaledDeltaTime()); }
-float Time::unscaledTime() { return static_cast<float>(Engine::current().clock().unscaledTime()); }
-float Time::realtimeSinceStartup() { return static_cast<float>(Engine::current().clock().realtimeSinceStartup()); }
-float Time::fixedDeltaTime() { return static_cast<float>(Engine::current().clock().fixedDeltaTime()); }
-float Time::timeScale() { return static_cast<float>(Engine::current().clock().timeScale()); }
-void Time::SetTimeScale(float scale) { Engine::current().clock().SetTimeScale(scale); }
-int Time::frameCount() { return static_cast<int>(Engine::current().clock().frameCount()); }
+float Time::time() { return static_cast<float>(Runtime::current().clock().time()); }
+float Time::deltaTime() { return static_cast<float>(Runtime::current().clock().deltaTime()); }
+float Time::unscaledDeltaTime() { return static_cast<float>(Runtime::current().clock().unscaledDeltaTime()); }
+float Time::unscaledTime() { return static_cast<float>(Runtime::current().clock().unscaledTime()); }
+float Time::realtimeSinceStartup() { return static_cast<float>(Runtime::current().clock().realtimeSinceStartup()); }
+float Time::fixedDeltaTime() { return static_cast<float>(Runtime::current().clock().fixedDeltaTime()); }
+float Time::timeScale() { return static_cast<float>(Runtime::current().clock().timeScale()); }
+void Time::SetTimeScale(float scale) { Runtime::current().clock().SetTimeScale(scale); }
+int Time::frameCount() { return static_cast<int>(Runtime::current().clock().frameCount()); }
 
-double RoutineGameTime() { return Engine::current().clock().time(); }
-double RoutineRealTime() { return Engine::current().clock().realtimeSinceStartup(); }
-uint64_t RoutineFrame() { return Engine::current().clock().frameCount(); }
+double RoutineGameTime() { return Runtime::current().clock().time(); }
+double RoutineRealTime() { return Runtime::current().clock().realtimeSinceStartup(); }
+uint64_t RoutineFrame() { return Runtime::current().clock().frameCount(); }
 
 }  // namespace host

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "host/core/game_object.h"
+#include "host/core/log.h"
+#include "host/core/runtime.h"
 #include "host/core/transform_change_list.h"
-#include "host/engine.h"
+#include "host/scene/scene.h"
 
 namespace host {
 
@@ -203,7 +205,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_) parent_->children_.push_back(this);
 
   Scene* newScene = parent_ ? parent_->gameObject().scene() : oldScene;
-  if (Engine* e = Engine::currentOrNull(); e && newScene && newScene != oldScene) e->MoveToScene(go, *newScene);
+  if (Runtime* e = Runtime::currentOrNull(); e && newScene && newScene != oldScene) e->MoveToScene(go, *newScene);
   if (!parent_ && go.scene()) go.scene()->AddRoot(go);
 
   if (worldPositionStays) {
@@ -217,7 +219,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   dirty_ = false;
   MarkDirty();
-  if (Engine* e = Engine::currentOrNull()) e->OnActiveChanged(go);
+  if (Runtime* e = Runtime::currentOrNull()) e->OnActiveChanged(go);
 }
 
 }  // namespace host

@@ -19,6 +19,8 @@
 #include "host/scene/build_list.h"
 #include "host/scene/load_error.h"
 #include "host/scene/prefab_library.h"
+#include "host/scene/resources.h"
+#include "host/scene/scene_manager.h"
 
 namespace host {
 
@@ -103,26 +105,6 @@ class SceneService : public Service {
   std::map<std::string, std::unique_ptr<Asset>> resources_;
   AsyncLoadPolicy policy_;
   double longestSliceMs_ = 0;
-};
-
-// The game's view of the current engine's SceneService.
-struct SceneManager {
-  static void LoadScene(const std::string& name);
-  static void LoadScene(int buildIndex);
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
-  static Scene* GetActiveScene();
-  static int sceneCountInBuildSettings();
-};
-
-// Settings assets by name from the resources folder.
-struct Resources {
-  // Null when the resource is missing or is not a T; a later call tries again.
-  template <class T>
-  static T* Load(const std::string& name) {
-    return dynamic_cast<T*>(Load(name));
-  }
-  static Asset* Load(const std::string& name);
 };
 
 }  // namespace host

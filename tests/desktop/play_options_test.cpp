@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "desktop/desktop_play.h"
@@ -43,6 +44,25 @@ TEST(DesktopPlay, ABadSafeAreaIsRefusedWithWhatToWrite) {
       std::string(STRANDFALL_BIN_DIR) + "/strandfall play --safe-area 10,20 --frames 1", status);
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("--safe-area '10,20' is not L,T,R,B in pixels"), std::string::npos) << out;
+}
+
+TEST(DesktopPlay, ABadSizeOrScreenshotNameIsRefusedSayingWhatIsWrong) {
+  const struct {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"--size 0x0", "--size '0x0': width and height must be 1 to 16384 pixels"},
+      {"--size 1280", "--size '1280' is not WIDTHxHEIGHT"},
+      {"--screenshot shot.jpg", "--screenshot 'shot.jpg': screenshots are PNG files; name it .png"},
+  };
+  for (const auto& c : cases) {
+    int status = -1;
+    const std::string out = desktop_test::RunCommand(
+        std::string(STRANDFALL_BIN_DIR) + "/strandfall play " + c.args + " --frames 1", status);
+    EXPECT_EQ(status, 1) << c.args << "\n" << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+  }
+  EXPECT_FALSE(std::filesystem::exists("shot.jpg"));
 }
 
 }  // namespace

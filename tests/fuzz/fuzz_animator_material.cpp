@@ -3,7 +3,7 @@
 #include "host/anim/animator_controller.h"
 #include "host/render/render_system.h"
 #include "host/scene/asset_database.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuietLog();

@@ -4,7 +4,7 @@
 #include "host/scene/scene_builder.h"
 #include "host/scene/scene_document.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuietLog();

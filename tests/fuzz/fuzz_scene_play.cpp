@@ -2,7 +2,7 @@
 #include "fuzz_support.h"
 #include "game/register_types.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuietLog();

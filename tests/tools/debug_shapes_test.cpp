@@ -11,7 +11,7 @@
 #include "host/devtools/debug_shapes.h"
 #include "host/physics/box_collider.h"
 #include "host/physics/sphere_collider.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

@@ -86,6 +86,21 @@ TEST(StrandfallCli, PrefsRoundTripValuesInAGivenDataFolder) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(StrandfallCli, ANumberOutOfRangeSaysWhatIsWantedNotTheRangeOfADouble) {
+  const struct {
+    const char* args;
+    const char* says;
+  } cases[] = {{"--dt -1 sim 0 --frames 1", "--dt: '-1' must be a positive number"},
+               {"--dt abc sim 0 --frames 1", "--dt: 'abc' must be a positive number"},
+               {"sim 0 --frames -2", "--frames: '-2' must be zero or a positive number"}};
+  for (const auto& c : cases) {
+    CliRun r = Strandfall(c.args);
+    EXPECT_EQ(r.status, 105) << c.args << "\n" << r.out;  // CLI11's validation error
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    EXPECT_EQ(r.out.find("not in range"), std::string::npos) << c.args << "\n" << r.out;
+  }
+}
+
 TEST(StrandfallCli, SimRunsAScenePrintsItsLogAndFailsOnAMissingOne) {
   std::string assets = " --assets " + Source("fixtures/scene/scenario_assets");
   CliRun ok = Strandfall("sim Flawed --frames 30" + assets);

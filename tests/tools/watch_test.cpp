@@ -27,7 +27,7 @@
 #include "host/scene/asset_database.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

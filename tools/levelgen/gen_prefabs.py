@@ -223,6 +223,7 @@ prefab('GameplayHUD', '''# The in-level canvas: health bar, blood overlay, pause
       button('PauseBtn', 'II', [1, 1], [-50, -45], [hook(G, 'OnPauseBtn', 'GamePlayCanvas')], size=(70, 70)),
       button('HintBtn', 'HINT', [1, 1], [-150, -45], [], size=(110, 70), color=[0.85, 0.6, 0.1, 0.95]),
       label('LevelTitle', '', [0.5, 1], [0, -40], [700, 50], fs=32, extra=['UITextTypeWriter']),
+      # The dialog boxes sit at the top corners, clear of the touch controls along the bottom.
       panel('DialogBoxA', ([0, 1], [0, 1]), [330, -170], [600, 140], [0.05, 0.1, 0.2, 0.85], active=False, children=[
           label('Speaker', 'RADIO', [0, 1], [70, -18], [120, 30], fs=18, color=(0.6, 0.8, 1, 1)),
           obj('Line', [rect([0, 0], [1, 1], [0, -10], [-40, -40]), text('', 24, 'MiddleLeft')])]),

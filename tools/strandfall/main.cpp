@@ -1,7 +1,10 @@
 // strandfall: the one executable (play, sim, scenario, validate, prefs, bot).
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "bot_command.h"
 #include "commands.h"
@@ -13,12 +16,26 @@
 
 namespace {
 
+// CLI11's own range checks print the whole range of a double; these say what is wanted.
+CLI::Validator NumberAtLeast(double least, bool inclusive, const char* wanted) {
+  return CLI::Validator(
+      [least, inclusive, wanted](std::string& text) -> std::string {
+        double value = 0;
+        if (!CLI::detail::lexical_cast(text, value) || !(inclusive ? value >= least : value > least))
+          return "'" + text + "' " + wanted;
+        return std::string();
+      },
+      inclusive ? "NONNEGATIVE" : "POSITIVE");
+}
+const CLI::Validator kPositive = NumberAtLeast(0, false, "must be a positive number");
+const CLI::Validator kNonNegative = NumberAtLeast(0, true, "must be zero or a positive number");
+
 void AddCommon(CLI::App& app, strandfall::CommonOptions& o) {
   app.add_option("--data-dir", o.dataDir, "Folder of the preference store (default: see the command)");
   app.add_option("--seed", o.seed, "Seed of the engine's random numbers")->capture_default_str();
   app.add_option("--dt", o.dt, "Seconds of real time per frame on the virtual clock")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(kPositive);
   app.add_option("--assets", o.assets, "Assets folder (default: ./assets, else the source tree's)");
   app.add_option("--ads", o.ads,
                  "Simulated ad network setting, a YAML map as in docs/ads.md, e.g. "
@@ -26,9 +43,9 @@ void AddCommon(CLI::App& app, strandfall::CommonOptions& o) {
 }
 
 void AddLength(CLI::App& app, strandfall::RunLength& length) {
-  auto* frames = app.add_option("--frames", length.frames, "Frames to run")->check(CLI::NonNegativeNumber);
+  auto* frames = app.add_option("--frames", length.frames, "Frames to run")->check(kNonNegative);
   auto* seconds =
-      app.add_option("--seconds", length.seconds, "Real seconds to run (virtual clock)")->check(CLI::NonNegativeNumber);
+      app.add_option("--seconds", length.seconds, "Real seconds to run (virtual clock)")->check(kNonNegative);
   frames->excludes(seconds);
 }
 
@@ -98,13 +115,13 @@ int main(int argc, char** argv) {
   botCmd->add_option("--report", botRequest.reportDir, "Write report.md and its pictures (PNG) into this folder");
   botCmd->add_option("--soak", botRequest.soakSeconds,
                      "Loop whole games (fresh store each) for this many wall-clock seconds, watching memory, files and handler lists")
-      ->check(CLI::PositiveNumber);
+      ->check(kPositive);
   botCmd->add_option("--time-limit", botRequest.timeLimit, "Game seconds a level may take, all attempts")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(kPositive);
   botCmd->add_option("--retries", botRequest.retries, "Restarts after deaths before a level fails")
       ->capture_default_str()
-      ->check(CLI::NonNegativeNumber);
+      ->check(kNonNegative);
 
   // Common options may also follow the subcommand.
   for (CLI::App* sub : {playCmd, sim, scenario, validate, prefs, botCmd}) {
@@ -132,8 +149,27 @@ int main(int argc, char** argv) {
   strandfall::DesktopPlayRunner() = [](const strandfall::PlayRequest& r) {
     desktop::PlayOptions o;
     if (!r.size.empty() && !desktop::ParseSize(r.size, o.width, o.height)) {
-      std::fprintf(stderr, "strandfall play: --size '%s' is not WIDTHxHEIGHT (e.g. 1280x720)\n", r.size.c_str());
+      // Digits on both sides of the x: the shape is right, the numbers are not.
+      const size_t x = r.size.find_first_of("xX");
+      const bool shaped = x != std::string::npos && x > 0 && x + 1 < r.size.size() &&
+                          r.size.find_first_not_of("0123456789xX") == std::string::npos &&
+                          r.size.find_first_of("xX", x + 1) == std::string::npos;
+      if (shaped)
+        std::fprintf(stderr, "strandfall play: --size '%s': width and height must be 1 to 16384 pixels\n",
+                     r.size.c_str());
+      else
+        std::fprintf(stderr, "strandfall play: --size '%s' is not WIDTHxHEIGHT (e.g. 1280x720)\n", r.size.c_str());
       return 1;
+    }
+    // The picture is always a PNG: a name saying otherwise would mislabel the file.
+    if (!r.screenshot.empty()) {
+      std::string ext = std::filesystem::path(r.screenshot).extension().string();
+      for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (ext != ".png") {
+        std::fprintf(stderr, "strandfall play: --screenshot '%s': screenshots are PNG files; name it .png\n",
+                     r.screenshot.c_str());
+        return 1;
+      }
     }
     o.scene = r.scene;
     o.fullscreen = r.fullscreen;

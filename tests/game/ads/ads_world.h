@@ -4,7 +4,7 @@
 
 #include "game/ads/ads_manager.h"
 #include "host/ads/ad_network.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace ads_test {
 

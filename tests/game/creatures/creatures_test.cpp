@@ -13,7 +13,7 @@
 #include "host/nav/navigation.h"
 #include "host/physics/box_collider.h"
 #include "host/scene/asset_database.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "support/case_name.h"
 #include "enemy_scene.h"
 #include "game/enemy/player_health_manager.h"
 #include "host/core/time.h"
@@ -66,7 +67,11 @@ TEST_P(SwitchOffDistance, IsNeverBelowBothSenses) {
 INSTANTIATE_TEST_SUITE_P(Cases, SwitchOffDistance,
                          ::testing::Values(SwitchOffCase{10, 12, 15, 15}, SwitchOffCase{10, 12, 8, 10},
                                            SwitchOffCase{10, 8, 12, 10}, SwitchOffCase{30, 12, 15, 30},
-                                           SwitchOffCase{5, 12, 12, 12}));
+                                           SwitchOffCase{5, 12, 12, 12}),
+                         [](const auto& info) {
+                           const auto& c = info.param;
+                           return test_support::CaseName("SwitchOff", c.switchOff, "Sight", c.sight, "Hearing", c.hearing);
+                         });
 
 TEST(EnemyController, TheSensorIsOffAtOrBeyondTheSwitchOffDistance) {
   EnemyScene s;
@@ -141,7 +146,8 @@ TEST_P(PauseLength, LiesInItsRangeAndANonPositiveDrawWaitsOneSecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PauseLength,
-                         ::testing::Values(PauseCase{4, 1, 4}, PauseCase{2, 0, 2}, PauseCase{0.5f, 0, 1}));
+                         ::testing::Values(PauseCase{4, 1, 4}, PauseCase{2, 0, 2}, PauseCase{0.5f, 0, 1}),
+                         [](const auto& info) { return test_support::CaseName("MaxWait", info.param.maxWait); });
 
 struct RouteCase {
   const char* name;

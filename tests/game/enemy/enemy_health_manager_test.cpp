@@ -3,7 +3,7 @@
 
 #include "game/enemy/enemy_health_manager.h"
 #include "host/audio/audio_source.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 #include "host/ui/image.h"
 #include "host/ui/slider.h"
 

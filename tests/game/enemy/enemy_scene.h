@@ -18,7 +18,7 @@
 #include "host/physics/box_collider.h"
 #include "host/physics/capsule_collider.h"
 #include "host/scene/asset_database.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace enemy_test {
 

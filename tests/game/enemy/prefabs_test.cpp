@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "support/case_name.h"
 #include "enemy_scene.h"
 #include "host/audio/audio_clip.h"
 #include "host/audio/audio_system.h"
@@ -27,7 +28,8 @@ TEST_P(ShippedPrefab, LoadsWithoutErrors) {
 
 INSTANTIATE_TEST_SUITE_P(Prefabs, ShippedPrefab,
                          ::testing::Values("ArmedEnemy", "PlayerBullet", "DinoPatrol", "FollowTargetAI", "EnemyFollow",
-                                           "BrachAnimController"));
+                                           "BrachAnimController"),
+                         [](const auto& info) { return test_support::CaseWord(info.param); });
 
 TEST(ArmedEnemyPrefab, PlacedInALevelItPatrolsItsWaypoints) {
   EnemyScene s;

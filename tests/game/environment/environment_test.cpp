@@ -1,6 +1,7 @@
 // Weather moods, flickering lights, control-room props, the tablet and the showcase pager.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "game/environment/button_lamp.h"
 #include "game/environment/control_animate_lights.h"
 #include "game/environment/controls.h"
@@ -13,7 +14,7 @@
 #include "game/register_types.h"
 #include "host/render/render_settings.h"
 #include "host/scene/asset_database.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 
@@ -154,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(Colours, Lamp,
                          ::testing::Values(LampCase{false, 0, {0, 0, 0, 0}}, LampCase{true, 0, {1, 0, 0.02f, 1}},
                                            LampCase{true, 1, {1, 0.65f, 0, 1}}, LampCase{true, 2, {0.15f, 1, 0, 1}},
                                            LampCase{true, 3, {0, 0.33f, 1, 1}},
-                                           LampCase{true, 7, {0.5f, 0.5f, 0.5f, 0.5f}}));
+                                           LampCase{true, 7, {0.5f, 0.5f, 0.5f, 0.5f}}),
+                         [](const auto& info) {
+                           return info.param.on ? test_support::CaseName("Colour", info.param.color) : std::string("Off");
+                         });
 
 TEST(ControlAnimateLights, StepsOnItsPeriodAndDrawsEachLamp) {
   EnvWorld w;
@@ -209,7 +213,10 @@ TEST_P(MonitorScreen, OffsetAndGlowFollowIndexAndSwitch) {
 INSTANTIATE_TEST_SUITE_P(Indices, MonitorScreen,
                          ::testing::Values(MonitorCase{0, true, {0, 0}}, MonitorCase{5, true, {0.25f, 0.25f}},
                                            MonitorCase{15, true, {0.75f, 0.75f}}, MonitorCase{16, true, {0, 1}},
-                                           MonitorCase{-1, true, {-0.25f, 0}}, MonitorCase{5, false, {0, 0.5f}}));
+                                           MonitorCase{-1, true, {-0.25f, 0}}, MonitorCase{5, false, {0, 0.5f}}),
+                         [](const auto& info) {
+                           return test_support::CaseName("Image", info.param.index, info.param.on ? "On" : "Off");
+                         });
 
 namespace {
 

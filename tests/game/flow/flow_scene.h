@@ -6,7 +6,7 @@
 #include "game/player/player_controls.h"
 #include "host/ads/ad_mediation.h"
 #include "host/ads/ad_network.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 #include "host/ui/canvas.h"
 #include "host/ui/image.h"
 

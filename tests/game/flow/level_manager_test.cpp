@@ -5,7 +5,7 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/level_scenes.h"
 #include "host/prefs/player_prefs.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

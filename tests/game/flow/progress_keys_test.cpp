@@ -5,7 +5,7 @@
 
 #include "game/flow/progress_keys.h"
 #include "host/prefs/player_prefs.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

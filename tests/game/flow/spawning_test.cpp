@@ -8,7 +8,7 @@
 #include "host/prefs/player_prefs.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/static_event.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "game/ads/ads_manager.h"
 #include "game/frontend/avatar_selection.h"
 #include "game/register_types.h"
 #include "host/prefs/player_prefs.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 #include "host/ui/text.h"
 
 using host::PlayerPrefs;
@@ -150,7 +151,10 @@ TEST_P(AvatarBrowsing, MovesOneCharacterAndWraps) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AvatarBrowsing,
                          ::testing::Values(BrowseCase{0, false, 2}, BrowseCase{2, true, 0}, BrowseCase{0, true, 1},
-                                           BrowseCase{2, false, 1}, BrowseCase{1, true, 2}));
+                                           BrowseCase{2, false, 1}, BrowseCase{1, true, 2}),
+                         [](const auto& info) {
+                           return test_support::CaseName("From", info.param.start, info.param.right ? "Right" : "Left");
+                         });
 
 TEST(AvatarSelection, SingleCharacterBrowsesToItself) {
   Screen sc({"Solo"}, {0});
@@ -188,7 +192,8 @@ TEST_P(AvatarBuying, BuysOnlyWithEnoughCash) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AvatarBuying,
                          ::testing::Values(BuyCase{500, true, 0}, BuyCase{499, false, 499}, BuyCase{0, false, 0},
-                                           BuyCase{2147483647, true, 2147483147}));
+                                           BuyCase{2147483647, true, 2147483147}),
+                         [](const auto& info) { return test_support::CaseName("Balance", info.param.balance); });
 
 TEST(AvatarSelection, AnOwnedCharacterIsNotPaidForAgain) {
   Screen sc;

@@ -7,7 +7,7 @@
 #include "host/scene/asset_database.h"
 #include "host/scene/prefab_library.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/text.h"
 

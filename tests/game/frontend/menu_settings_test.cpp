@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/case_name.h"
 #include "game/ads/ads_manager.h"
 #include "game/frontend/crosspromotion.h"
 #include "game/frontend/graphics_level.h"
@@ -25,7 +26,7 @@
 #include "host/render/quality_settings.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 #include "host/ui/button.h"
 #include "host/ui/canvas.h"
 #include "host/ui/image.h"
@@ -100,7 +101,10 @@ TEST_P(MainMenuBalance, ShowsTheStoredBalanceEveryFrame) {
 INSTANTIATE_TEST_SUITE_P(Cases, MainMenuBalance,
                          ::testing::Values(BalanceCase{false, 0, "0"}, BalanceCase{true, 0, "0"},
                                            BalanceCase{true, 1234567, "1234567"}, BalanceCase{true, -5, "-5"},
-                                           BalanceCase{true, 2147483647, "2147483647"}));
+                                           BalanceCase{true, 2147483647, "2147483647"}),
+                         [](const auto& info) {
+                           return info.param.present ? test_support::CaseName("Stored", info.param.stored) : std::string("NeverStored");
+                         });
 
 TEST(MainMenuManager, BonusReplacesTheBalanceWithAThousand) {
   for (int before : {0, 250, 5000}) {
@@ -223,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetScrollTable,
                          ::testing::Values(ScrollCase{-3, 1650}, ScrollCase{0, 1650}, ScrollCase{4, 1650},
                                            ScrollCase{5, 750}, ScrollCase{8, 750}, ScrollCase{9, -420},
                                            ScrollCase{10, -420}, ScrollCase{11, -420}, ScrollCase{12, -1250},
-                                           ScrollCase{14, -1250}, ScrollCase{99, -1250}));
+                                           ScrollCase{14, -1250}, ScrollCase{99, -1250}),
+                         [](const auto& info) { return test_support::CaseName("Level", info.param.level); });
 
 TEST(SetScroll, FollowsTheStoreEachTimeItIsEnabled) {
   host::testing::World world;
@@ -418,7 +423,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SocialButtons,
                          ::testing::Values(SocialCase{socialButtons::facebook, false},
                                            SocialCase{socialButtons::youTube, false},
                                            SocialCase{socialButtons::instaGram, false},
-                                           SocialCase{socialButtons::privacyPolicy, true}));
+                                           SocialCase{socialButtons::privacyPolicy, true}),
+                         [](const auto& info) {
+                           return test_support::CaseWord(host::EnumNames<socialButtons>::Get()->at(static_cast<size_t>(info.param.kind)).first);
+                         });
 
 TEST(SocialButton, UnknownPageNumberOpensNothing) {
   host::testing::World world;
@@ -485,7 +493,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LinksFileCase{"social: https://a.example/s\nsocail: x\n", false, "links.yaml:2:9: unknown key 'socail'"},
                       LinksFileCase{"social: [a, b]\n", false, "'social' must be one address"},
                       LinksFileCase{"- social\n", false, "expected a map"},
-                      LinksFileCase{"social: {\n", false, "links.yaml"}));
+                      LinksFileCase{"social: {\n", false, "links.yaml"}),
+                         [](const auto& info) {
+                      return info.param.ok ? std::string("Read") : test_support::CaseWord(info.param.error);
+                    });
 
 TEST(LinkSettings, MissingFileIsAnErrorLineAndOpensNothing) {
   host::testing::World world;

@@ -9,7 +9,7 @@
 #include "game/register_types.h"
 #include "host/ads/ad_network.h"
 #include "host/prefs/player_prefs.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 #include "host/ui/text.h"
 
 using host::PlayerPrefs;

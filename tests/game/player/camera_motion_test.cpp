@@ -8,7 +8,7 @@
 #include "game/player/smooth_look_at.h"
 #include "host/input/input_system.h"
 #include "host/physics/character_controller.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/story/story_mode.h"
 #include "game/story/ui_text_type_writer.h"
 #include "game/register_types.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

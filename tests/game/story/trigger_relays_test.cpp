@@ -10,7 +10,7 @@
 #include "host/physics/rigidbody.h"
 #include "host/physics/sphere_collider.h"
 #include "host/prefs/player_prefs.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

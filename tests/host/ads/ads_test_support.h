@@ -10,7 +10,7 @@
 
 #include "host/ads/ad_network.h"
 #include "host/scene/yaml_reader.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace ads_test {
 

@@ -10,7 +10,7 @@
 #include "host/ads/timed_rewards.h"
 #include "host/prefs/player_prefs.h"
 #include "host/scene/yaml_reader.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 using host::rewards::DailyRewards;
 using host::rewards::ManualWallClock;

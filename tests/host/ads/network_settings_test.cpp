@@ -1,4 +1,5 @@
 // Steering the simulated network: steps, the settings file, bad input and repeatability.
+#include "support/case_name.h"
 #include "ads_test_support.h"
 #include "host/ads/ad_services.h"
 #include "host/ads/daily_rewards.h"
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStep{"{kind: rewarded, outcome: {finish: 0}}", "add up to 0"},
                       BadStep{"{fill: true}", "needs a kind"},
                       BadStep{"{kind: interstitial, latency: 0.5, show: nan}", "'show' must be a number"},
-                      BadStep{"{placement: bonus, kind: rewarded}", "'placement' needs network: video"}));
+                      BadStep{"{placement: bonus, kind: rewarded}", "'placement' needs network: video"}),
+                         [](const auto& info) { return test_support::CaseWord(info.param.error); });
 
 TEST(NetworkSettings, OptionTextAndMissingNetworkAreHandled) {
   std::string error;

@@ -5,7 +5,7 @@
 #include "host/scene/scene_builder.h"
 #include "host/scene/scene_document.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "host/anim/animator.h"
 #include "host/anim/animator_controller.h"
 #include "host/scene/asset_database.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 using host::AnimatorController;
 

@@ -16,7 +16,7 @@
 #include "host/prefs/player_prefs.h"
 #include "host/prefs/preference_store.h"
 #include "host/scene/asset_database.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace fs = std::filesystem;
 using host::AppCover;

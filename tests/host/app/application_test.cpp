@@ -8,7 +8,7 @@
 #include "host/app/application_service.h"
 #include "host/app/screen.h"
 #include "host/app/url_opener.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace fs = std::filesystem;
 using host::Application;

@@ -12,7 +12,7 @@
 #include "host/audio/null_mixer.h"
 #include "host/scene/asset_database.h"
 #include "host/services.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "host/audio/audio_system.h"
 #include "host/audio/null_mixer.h"
 #include "host/scene/asset_database.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Order of lifecycle calls across scene start, activation, enabling and destruction.
 #include <gtest/gtest.h>
 
-#include "host/testing/world.h"
+#include "support/world.h"
 #include "recorder.h"
 
 using core_test::AddRecorder;

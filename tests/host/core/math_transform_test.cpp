@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/testing/world.h"
+#include "support/world.h"
 
 using host::Quaternion;
 using host::Vector3;

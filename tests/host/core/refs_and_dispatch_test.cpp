@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core/event_hook.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 #include "recorder.h"
 
 using core_test::AddRecorder;

@@ -1,7 +1,7 @@
 // Routines and delayed calls: which clock they follow and what stops them.
 #include <gtest/gtest.h>
 
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

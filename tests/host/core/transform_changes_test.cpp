@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "host/core/transform_change_list.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 using host::Quaternion;
 using host::Vector3;

@@ -4,7 +4,7 @@
 #include "host/input/input.h"
 #include "host/input/input_system.h"
 #include "host/scene/yaml_reader.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

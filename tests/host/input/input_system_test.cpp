@@ -6,7 +6,7 @@
 #include "host/input/input.h"
 #include "host/input/input_system.h"
 #include "host/scene/yaml_reader.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

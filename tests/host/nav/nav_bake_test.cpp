@@ -9,7 +9,7 @@
 #include "host/physics/box_collider.h"
 #include "host/physics/mesh_collider.h"
 #include "host/physics/sphere_collider.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

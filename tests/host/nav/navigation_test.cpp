@@ -1,10 +1,11 @@
 // Navigation on the real Recast bake and Detour crowd.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "host/nav/nav_mesh_agent.h"
 #include "host/nav/navigation.h"
 #include "host/physics/box_collider.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 
@@ -163,7 +164,10 @@ TEST_P(Stopping, StopsAtTheStoppingDistanceAlongThePath) {
 
 INSTANTIATE_TEST_SUITE_P(Distances, Stopping,
                          ::testing::Values(StopCase{0.0f, true}, StopCase{1.0f, false}, StopCase{3.0f, true},
-                                           StopCase{5.0f, false}));
+                                           StopCase{5.0f, false}),
+                         [](const auto& info) {
+                           return test_support::CaseName("Stop", info.param.stoppingDistance, info.param.autoBraking ? "AutoBraking" : "NoBraking");
+                         });
 
 TEST_F(NavTest, IsStoppedHoldsTheAgentAndKeepsItsPath) {
   nav().Bake(world.scene());

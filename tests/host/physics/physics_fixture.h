@@ -14,7 +14,7 @@
 #include "host/physics/physics_world.h"
 #include "host/physics/rigidbody.h"
 #include "host/physics/sphere_collider.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace physics_test {
 

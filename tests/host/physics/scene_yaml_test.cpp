@@ -13,7 +13,7 @@
 #include "host/physics/rigidbody.h"
 #include "host/physics/sphere_collider.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

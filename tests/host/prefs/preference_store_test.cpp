@@ -12,7 +12,7 @@
 
 #include "host/prefs/player_prefs.h"
 #include "host/services.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace fs = std::filesystem;
 using host::PreferenceStore;

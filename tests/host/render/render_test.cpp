@@ -15,7 +15,7 @@
 #include "host/render/texture_generator.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace {
 

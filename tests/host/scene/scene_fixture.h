@@ -11,7 +11,7 @@
 #include "host/core/event_hook.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 
 namespace scene_test {
 

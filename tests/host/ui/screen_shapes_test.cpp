@@ -11,7 +11,7 @@
 #include "host/core/game_object.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 #include "host/ui/button.h"
 #include "host/ui/canvas.h"
 #include "host/ui/rect_transform.h"

@@ -8,7 +8,7 @@
 #include "host/app/screen.h"
 #include "host/input/input_system.h"
 #include "host/scene/scene_service.h"
-#include "host/testing/world.h"
+#include "support/world.h"
 #include "host/ui/button.h"
 #include "host/ui/canvas.h"
 #include "host/ui/gui.h"

@@ -1,6 +1,8 @@
 #pragma once
-// host::testing::World: an engine on the null backends with the virtual clock, for tests.
-// It captures the log, steps frames and advances game or real seconds.
+// host::testing::World: an engine on the null backends with the virtual clock, for tests and
+// benchmarks. It captures the log, steps frames and advances game or real seconds. It lives
+// outside host/ because it registers the game's types unless told otherwise.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,8 @@ struct WorldOptions {
   uint64_t seed = 1;
   bool installServices = true;  // the headless services (physics, audio, UI, ...)
   bool echoLog = false;         // also print log lines (handy while debugging a test)
+  // Registers the types scenes and hooks may name; empty means the game's (RegisterGameTypes).
+  std::function<void()> registerTypes = nullptr;
 };
 
 class World {

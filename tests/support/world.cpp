@@ -1,4 +1,4 @@
-#include "host/testing/world.h"
+#include "support/world.h"
 
 #include "game/register_types.h"
 #include "host/services.h"
@@ -17,7 +17,10 @@ World::World(WorldOptions options) : capture_(std::make_shared<CaptureSink>()) {
   eo.frameSeconds = options.frameSeconds;
   eo.seed = options.seed;
   engine_ = std::make_unique<Engine>(eo);
-  RegisterGameTypes();
+  if (options.registerTypes)
+    options.registerTypes();
+  else
+    RegisterGameTypes();
   if (options.installServices) InstallHeadlessServices(*engine_);
   scene_ = &engine_->CreateScene("Test");
   engine_->SetActiveScene(scene_);
