@@ -18,14 +18,18 @@ def mat(name, comment, shader='Standard', color=None, floats=None, colors=None, 
     if color: d['color'] = Flow(color)
     if floats: d['floats'] = floats
     if colors: d['colors'] = {k: Flow(v) for k, v in colors.items()}
-    if textures: d['textures'] = textures
     if keywords: d['keywords'] = Flow(keywords)
+    if textures: d['textures'] = textures
     dump(M + name + '.yaml', '# ' + comment, d)
 
 glow = lambda c, e: dict(color=c, colors={'_EmissionColor': e}, keywords=['_EMISSION'])
-mat('Ground', 'Packed earth and grass of the outdoor level areas.', color=[0.36, 0.42, 0.28, 1], floats={'_Glossiness': 0.1})
-mat('GroundWet', 'Rain-soaked ground: darker and glossier.', color=[0.24, 0.29, 0.22, 1], floats={'_Glossiness': 0.75})
-mat('Concrete', 'Walls and barriers.', color=[0.56, 0.55, 0.52, 1], floats={'_Glossiness': 0.15})
+# Ground and concrete carry a detail map laid on in world units (_DetailScale: repeats per unit).
+mat('Ground', 'Packed earth and grass of the outdoor level areas.', color=[0.36, 0.42, 0.28, 1],
+    floats={'_DetailScale': 0.2, '_Glossiness': 0.1}, textures={'_DetailMap': 'ground_detail'})
+mat('GroundWet', 'Rain-soaked ground: darker and glossier.', color=[0.24, 0.29, 0.22, 1],
+    floats={'_DetailScale': 0.2, '_Glossiness': 0.75}, textures={'_DetailMap': 'ground_detail'})
+mat('Concrete', 'Walls and barriers.', color=[0.56, 0.55, 0.52, 1],
+    floats={'_DetailScale': 0.35, '_Glossiness': 0.15}, textures={'_DetailMap': 'concrete_detail'})
 mat('Crate', 'Wooden supply crates used as cover.', color=[0.55, 0.38, 0.2, 1], floats={'_Glossiness': 0.2})
 mat('GoalBeacon', 'The glowing exit marker of a level.', **glow([0.2, 1, 0.4, 1], [0.2, 1.2, 0.45, 1]))
 mat('CheckpointBeacon', 'A counted checkpoint ring.', **glow([0.2, 0.6, 1, 1], [0.2, 0.6, 1.2, 1]))
@@ -38,7 +42,8 @@ mat('EnemyUniform', 'Armed enemies.', color=[0.45, 0.08, 0.08, 1], floats={'_Glo
 mat('EnemyUniformNight', 'Armed enemies of the night levels: the uniform with a dim red glow.',
     color=[0.5, 0.1, 0.1, 1], floats={'_Glossiness': 0.3}, colors={'_EmissionColor': [0.45, 0.05, 0.04, 1]}, keywords=['_EMISSION'])
 mat('ConcreteNight', 'Walls and barriers of the night levels: pale concrete with a faint glow.',
-    color=[0.62, 0.62, 0.6, 1], floats={'_Glossiness': 0.15}, colors={'_EmissionColor': [0.1, 0.1, 0.11, 1]}, keywords=['_EMISSION'])
+    color=[0.62, 0.62, 0.6, 1], floats={'_DetailScale': 0.35, '_Glossiness': 0.15}, colors={'_EmissionColor': [0.1, 0.1, 0.11, 1]},
+    keywords=['_EMISSION'], textures={'_DetailMap': 'concrete_detail'})
 mat('CrawlerSkin', 'Creatures that hurt on contact.', color=[0.4, 0.15, 0.5, 1], floats={'_Glossiness': 0.5})
 mat('LampGlow', 'The lit head of a lamp.', **glow([1, 0.9, 0.6, 1], [1.2, 1.0, 0.6, 1]))
 mat('DarkMetal', 'Lamp posts, housings and desks.', color=[0.2, 0.2, 0.22, 1], floats={'_Metallic': 0.6, '_Glossiness': 0.5})
@@ -59,7 +64,12 @@ with open(M + 'SecurityFeed.yaml', 'w') as f:
 def prefab(name, comment, root):
     dump(P + name + '.yaml', comment, {'prefab': name, 'root': root})
 
-def mr(mesh, mat_): return {'MeshRenderer': {'mesh': mesh, 'materials': Flow([mat_])}}
+# rig: the figure the desktop draws in place of the mesh when an animator drives it (see MeshRenderer).
+def mr(mesh, mat_, rig=None):
+    d = {'mesh': mesh}
+    if rig: d['rig'] = rig
+    d['materials'] = Flow([mat_])
+    return {'MeshRenderer': d}
 
 # ---- The player ----
 prefab('Player', '''# The player: a capsule moved by the character mover from the movement axes, a gun firing from
@@ -294,7 +304,7 @@ for name, m, sc in LOOKS:
 # creates the chosen one at its spawn point (the player's "CharacterSlot"). Only meshes: a look
 # has no collider, so it never pushes against the player's own character controller.''',
       obj(name, [{'Animator': {'runtimeAnimatorController': 'player'}}], scale=sc, children=[
-          obj('Body', [mr('Capsule', m)], position=[0, 0, 0]),
+          obj('Body', [mr('Capsule', m, rig=name[len('Character'):])], position=[0, 0, 0]),
           obj('Visor', [mr('Cube', 'Visor')], position=[0, 0.55, 0.32], scale=[0.6, 0.22, 0.2])]))
 os.makedirs(ROOT + '/resources', exist_ok=True)
 if not os.path.exists(ROOT + '/resources/PlayerBank.yaml'):
