@@ -203,8 +203,10 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
   std::string error;
   ASSERT_TRUE(wav.Read(wavPath, error)) << error;
   EXPECT_GE(wav.samples.size() / std::max(1, wav.channels) / std::max(1, wav.rate), 6u);
-  // A frame's lag each way (the windows stay clear of the edges by more than that).
-  const double loud = 0.02, quiet = 0.002, e = 0.12;
+  // A frame's lag each way (the windows stay clear of the edges by more than that). Silence
+  // measures about 0.00002 and sound 0.03 to 0.4; on a loaded machine the writer's clock drifts
+  // from ours and a short window catches part of a quiet edge, so "loud" keeps a wide margin.
+  const double loud = 0.01, quiet = 0.002, e = 0.12;
   const double music = wav.Rms(m.music + e, m.stop - e);
   const double afterMusic = wav.Rms(m.stop + 0.25, m.click - 0.15);
   const double click = wav.Rms(m.click - 0.08, m.click + 0.15);
