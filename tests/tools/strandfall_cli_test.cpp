@@ -92,7 +92,10 @@ TEST(StrandfallCli, ANumberOutOfRangeSaysWhatIsWantedNotTheRangeOfADouble) {
     const char* says;
   } cases[] = {{"--dt -1 sim 0 --frames 1", "--dt: '-1' must be a positive number"},
                {"--dt abc sim 0 --frames 1", "--dt: 'abc' must be a positive number"},
-               {"sim 0 --frames -2", "--frames: '-2' must be zero or a positive number"}};
+               {"sim 0 --frames -2", "--frames: '-2' must be 1 or more (the first frame loads the scene)"},
+               // Loading the scene is a frame: sim cannot run none.
+               {"sim 0 --frames 0", "--frames: '0' must be 1 or more (the first frame loads the scene)"},
+               {"play --frames -1", "--frames: '-1' must be zero or a positive number"}};
   for (const auto& c : cases) {
     CliRun r = Strandfall(c.args);
     EXPECT_EQ(r.status, 105) << c.args << "\n" << r.out;  // CLI11's validation error
@@ -113,6 +116,9 @@ TEST(StrandfallCli, SimRunsAScenePrintsItsLogAndFailsOnAMissingOne) {
   CliRun help = Strandfall("sim --help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--frames"), std::string::npos);
+  CliRun top = Strandfall("--help");
+  EXPECT_EQ(top.status, 0);
+  EXPECT_NE(top.out.find("Exit codes: 0 done; 1 the command ran and failed"), std::string::npos) << top.out;
 }
 
 }  // namespace

@@ -42,8 +42,13 @@ void AddCommon(CLI::App& app, strandfall::CommonOptions& o) {
                  "\"{kind: rewarded, network: mobile, fill: true, outcome: finish}\" (repeatable)");
 }
 
-void AddLength(CLI::App& app, strandfall::RunLength& length) {
-  auto* frames = app.add_option("--frames", length.frames, "Frames to run")->check(kNonNegative);
+const CLI::Validator kAtLeastOneFrame = NumberAtLeast(1, true, "must be 1 or more (the first frame loads the scene)");
+
+void AddLength(CLI::App& app, strandfall::RunLength& length, bool loadFrameCounts) {
+  auto* frames = loadFrameCounts
+                     ? app.add_option("--frames", length.frames, "Frames to run, counting the one that loads the scene")
+                           ->check(kAtLeastOneFrame)
+                     : app.add_option("--frames", length.frames, "Frames to run")->check(kNonNegative);
   auto* seconds =
       app.add_option("--seconds", length.seconds, "Real seconds to run (virtual clock)")->check(kNonNegative);
   frames->excludes(seconds);
@@ -53,6 +58,12 @@ void AddLength(CLI::App& app, strandfall::RunLength& length) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Strandfall: play, simulate, test and check the game"};
+  app.footer(
+      "Exit codes: 0 done; 1 the command ran and failed (a scenario or level failed, a file has errors, a\n"
+      "setting is wrong, the store could not keep a write, a scene did not load); 2 a request the command\n"
+      "refused before starting (an empty --data-dir, a bad prefs or bot argument, the game could not start);\n"
+      "from the argument parser: 105 a value that is not a number or out of range, 106 a required argument\n"
+      "missing, 108 options that exclude each other, 109 an unknown argument or option.");
   app.require_subcommand(0, 1);
   strandfall::CommonOptions common;
   AddCommon(app, common);
@@ -60,7 +71,7 @@ int main(int argc, char** argv) {
   strandfall::PlayRequest play;
   auto* playCmd = app.add_subcommand("play", "Play the game in a window (scene index 0 unless --scene; headless where no desktop runtime is built)");
   playCmd->add_option("scene", play.scene, "Scene name, build index or .yaml file (default: build index 0)");
-  AddLength(*playCmd, play.length);
+  AddLength(*playCmd, play.length, /*loadFrameCounts=*/false);
   std::string playSceneOption;
   playCmd->add_option("--scene", playSceneOption, "Scene name, build index or .yaml file (same as the argument)");
   playCmd->add_option("--size", play.size, "Window size WxH in pixels (default 1280x720)");
@@ -85,7 +96,7 @@ int main(int argc, char** argv) {
   strandfall::RunLength simLength;
   auto* sim = app.add_subcommand("sim", "Run a scene headless and print the log (fresh data folder)");
   sim->add_option("scene", simScene, "Scene name, build index or .yaml file")->required();
-  AddLength(*sim, simLength);
+  AddLength(*sim, simLength, /*loadFrameCounts=*/true);
   bool simWatch = false;
   sim->add_flag("--watch", simWatch, "Run at real-time pace (until stopped, unless --frames or --seconds) and apply edits of the assets folder as it runs");
 
