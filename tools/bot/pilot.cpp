@@ -32,7 +32,10 @@ constexpr float kShootRange = 24.0f;     // units; the gun's aiming ray is 25
 constexpr float kBlockingDistance = 3.0f;  // units a guard may stand off the route and still block it
 constexpr float kBlockingAhead = 12.0f;  // units of route ahead that count
 constexpr float kMaxTurn = 20.0f;        // degrees per frame: a quick flick of the camera
-constexpr float kAimedWithin = 4.0f;     // degrees
+constexpr float kAimedWithin = 4.0f;     // degrees, at most (close by)
+// Half the width a bullet's centre may pass off a guard's middle and still hit: the guard's
+// capsule (0.4) and the bullet (0.05), less a margin for the guard's own step in the meantime.
+constexpr float kHitHalfWidth = 0.3f;    // units
 constexpr double kHurtCheck = 2.0;       // game seconds of fire before judging whether shots hurt
 constexpr double kIgnoreFor = 10.0;      // game seconds to leave a guard that shots do not hurt
 constexpr double kLongestWait = 15.0;    // game seconds the bot waits in cover for a guard to turn
@@ -267,8 +270,15 @@ void Pilot::Aim(const host::Vector3& moveDir) {
   if (!in || !player) return;
   double now = engine_.clock().time();
   const host::Vector3 eye = player->transform().position();
+  const host::Vector3 forward = player->transform().forward();
+  // The gun fires from its muzzle along the player's facing; the muzzle sits off to one side,
+  // so the line of fire runs parallel to the facing, not through the player's middle.
+  host::Vector3 muzzle = eye;
+  if (auto* gun = scan_.gun(); gun && gun->spawnPoint) muzzle = gun->spawnPoint->transform().position();
+  const float fl = std::max(std::sqrt(forward.x * forward.x + forward.z * forward.z), 1e-4f);
+  const float side = ((muzzle.x - eye.x) * forward.z - (muzzle.z - eye.z) * forward.x) / fl;  // right of the middle
   // The guard to shoot: the nearest one that sees the player or stands on the route ahead,
-  // within range and in plain sight.
+  // within range and with nothing between the muzzle and it.
   int best = -1;
   float bestDist = kShootRange;
   for (size_t i = 0; i < guards_.size(); ++i) {
@@ -287,12 +297,13 @@ void Pilot::Aim(const host::Vector3& moveDir) {
       from = route_.corners[c];
     }
     if (!ai->playerDetected && !blocking) continue;
-    host::Vector3 to{p.x - eye.x, 0, p.z - eye.z};
+    host::Vector3 to{p.x - muzzle.x, 0, p.z - muzzle.z};
+    float dm = std::max(std::sqrt(to.x * to.x + to.z * to.z), 1e-3f);
     host::RaycastHit hit;
-    if (host::Physics::Raycast(eye, to * (1.0f / std::max(d, 1e-3f)), hit, d + 1.0f,
-                               host::Physics::DefaultRaycastLayers, host::QueryTriggerInteraction::Ignore)) {
+    if (host::Physics::Raycast(muzzle, to * (1.0f / dm), hit, dm + 1.0f, host::Physics::DefaultRaycastLayers,
+                               host::QueryTriggerInteraction::Ignore)) {
       host::Transform& root = ai->transform().root();
-      if (!hit.collider || !hit.collider->transform().IsChildOf(root)) continue;  // something in between
+      if (!hit.collider || !hit.collider->transform().IsChildOf(root)) continue;  // a wall or a crate in between
     }
     best = static_cast<int>(i);
     bestDist = d;
@@ -312,17 +323,22 @@ void Pilot::Aim(const host::Vector3& moveDir) {
       aimStartHealth_ = guards_[best].health;
     }
   }
-  host::Vector3 face = moveDir;
+  float delta = 0;
+  float within = kAimedWithin;
   if (best >= 0) {
     host::Vector3 p = static_cast<EnemyAI*>(guards_[best].object.get())->transform().position();
-    face = {p.x - eye.x, 0, p.z - eye.z};
+    float d = std::max(Flat(p, eye), 0.5f);
+    // Turn so that the muzzle's line, not the middle's, passes through the guard.
+    float offset = std::asin(std::clamp(side / d, -1.0f, 1.0f)) * 57.29578f;
+    delta = Wrap(YawOf({p.x - eye.x, 0, p.z - eye.z}) - offset - YawOf(forward));
+    within = std::min(kAimedWithin, std::atan(kHitHalfWidth / d) * 57.29578f);
+  } else if (moveDir.x != 0 || moveDir.z != 0) {
+    delta = Wrap(YawOf(moveDir) - YawOf(forward));
   }
-  float delta = 0;
-  if (face.x != 0 || face.z != 0) delta = Wrap(YawOf(face) - YawOf(player->transform().forward()));
   float step = std::clamp(delta, -kMaxTurn, kMaxTurn);
   float speed = scan_.look() ? scan_.look()->rotateSpeed : 0.0f;
   in->SetAxis("Mouse X", speed > 0 ? step / speed : 0.0f);
-  SetShoot(best >= 0 && std::fabs(delta) < kAimedWithin);
+  SetShoot(best >= 0 && std::fabs(delta) < within);
 }
 
 bool Pilot::InUnwarnedSight(const host::Vector3& p) const {
