@@ -26,9 +26,10 @@ constexpr double kSampleEvery = 0.25;    // game seconds between map samples
 constexpr float kCornerReached = 0.5f;   // units
 constexpr float kCrawlerKeepAway = 4.0f; // units within which crawlers change the bot's course
 constexpr float kCrawlerClearance = 1.8f;  // units the bot keeps between itself and a crawler
-const std::vector<host::Ref<host::GameObject>> kNoCrawlers;
+constexpr float kCrawlerReach = 2.5f;     // units: a crawler this close is about to touch
 constexpr float kLookAhead = 1.5f;       // units ahead a heading is judged at
 constexpr float kShootRange = 24.0f;     // units; the gun's aiming ray is 25
+constexpr float kFreeKillRange = 20.0f;   // units within which an unwarned guard is shot
 constexpr float kBlockingDistance = 3.0f;  // units a guard may stand off the route and still block it
 constexpr float kBlockingAhead = 12.0f;  // units of route ahead that count
 constexpr float kMaxTurn = 20.0f;        // degrees per frame: a quick flick of the camera
@@ -192,6 +193,12 @@ void Pilot::Observe() {
       report_->map.guardsKilledAt.push_back({p.x, p.z});
     }
     t.health = ai->currentEnemyHealth;
+    if (t.lastAt >= 0 && now > t.lastAt) {
+      float dt = static_cast<float>(now - t.lastAt);
+      t.velocity = {(p.x - t.last.x) / dt, 0, (p.z - t.last.z) / dt};
+    }
+    t.last = p;
+    t.lastAt = now;
     bool seen = ai->playerDetected && !dead;
     if (seen && !t.seen) ++report_->timesSeen;
     t.seen = seen;
@@ -232,11 +239,14 @@ host::Vector3 Pilot::Steer(const host::Vector3& target, bool avoidCrawlers) {
   // Crawlers close by: of sixteen headings (and the route's own), take the one that follows
   // the route best while keeping clear of where the crawlers are and stays off the walls.
   // The player outruns them, so only those within reach matter.
+  // One at arm's length gets a wide berth even while guards hunt the player: a touch costs
+  // as much as a guard's shot, and one left in reach touches again and again.
   bool near = false;
-  for (auto& c : avoidCrawlers ? scan_.crawlers() : kNoCrawlers)
-    if (host::GameObject* go = c.get(); go && go->activeInHierarchy() &&
-                                        Flat(go->transform().position(), position_) < kCrawlerKeepAway)
-      near = true;
+  for (auto& c : scan_.crawlers())
+    if (host::GameObject* go = c.get(); go && go->activeInHierarchy()) {
+      float gap = Flat(go->transform().position(), position_);
+      if (gap < (avoidCrawlers ? kCrawlerKeepAway : kCrawlerReach)) near = true;
+    }
   if (near) {
     host::Vector3 best = dir;
     float bestScore = -1e30f;
@@ -280,6 +290,7 @@ void Pilot::Aim(const host::Vector3& moveDir) {
   // The guard to shoot: the nearest one that sees the player or stands on the route ahead,
   // within range and with nothing between the muzzle and it.
   int best = -1;
+  bool bestThreat = false;
   float bestDist = kShootRange;
   for (size_t i = 0; i < guards_.size(); ++i) {
     Tracked& t = guards_[i];
@@ -287,7 +298,7 @@ void Pilot::Aim(const host::Vector3& moveDir) {
     if (!ai || t.dead || now < t.ignoreUntil) continue;
     host::Vector3 p = ai->transform().position();
     float d = Flat(p, eye);
-    if (d >= bestDist) continue;
+    if (d >= kShootRange) continue;
     bool blocking = false;
     float ahead = 0;
     host::Vector3 from = position_;
@@ -296,7 +307,11 @@ void Pilot::Aim(const host::Vector3& moveDir) {
       ahead += Flat(from, route_.corners[c]);
       from = route_.corners[c];
     }
-    if (!ai->playerDetected && !blocking) continue;
+    // A guard that sees the player shoots back, and one on the route will: those first. One
+    // that has not seen the player yet is a free kill while the bot has a clear line of fire.
+    bool threat = ai->playerDetected || blocking;
+    if (!threat && d >= kFreeKillRange) continue;
+    if (best >= 0 && (bestThreat > threat || (bestThreat == threat && d >= bestDist))) continue;
     host::Vector3 to{p.x - muzzle.x, 0, p.z - muzzle.z};
     float dm = std::max(std::sqrt(to.x * to.x + to.z * to.z), 1e-3f);
     host::RaycastHit hit;
@@ -307,6 +322,7 @@ void Pilot::Aim(const host::Vector3& moveDir) {
     }
     best = static_cast<int>(i);
     bestDist = d;
+    bestThreat = threat;
   }
   if (best != aimAt_) {
     aimAt_ = best;
@@ -326,7 +342,11 @@ void Pilot::Aim(const host::Vector3& moveDir) {
   float delta = 0;
   float within = kAimedWithin;
   if (best >= 0) {
-    host::Vector3 p = static_cast<EnemyAI*>(guards_[best].object.get())->transform().position();
+    const Tracked& t = guards_[best];
+    host::Vector3 p = static_cast<EnemyAI*>(t.object.get())->transform().position();
+    // Lead a walking guard by the bullet's time of flight.
+    float flight = Flat(p, muzzle) / Hollin::Vexar::HealthAndDamage::PlayerAttack::kBulletSpeed;
+    p = p + t.velocity * flight;
     float d = std::max(Flat(p, eye), 0.5f);
     // Turn so that the muzzle's line, not the middle's, passes through the guard.
     float offset = std::asin(std::clamp(side / d, -1.0f, 1.0f)) * 57.29578f;

@@ -38,6 +38,9 @@ class Pilot {
     float health = 0;
     size_t track = 0;        // index into the map's tracks
     double ignoreUntil = -1; // game time: shots do not hurt it, leave it until then
+    host::Vector3 last;      // where it stood last frame
+    double lastAt = -1;      // game time of `last`
+    host::Vector3 velocity;  // units per second on the ground, for leading a shot
   };
 
   void Rescan();

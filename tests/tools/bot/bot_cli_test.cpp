@@ -99,11 +99,10 @@ TEST(BotCli, RejectsLevelRangesOutsideTheGame) {
   }
 }
 
-// The CI run: the levels from a fresh store through the real screens, on the virtual clock at
-// 30 frames a second, with the report folder written. Guards cannot be killed yet, and the
-// last four levels' guards outgun a player who can only run; until the gun kills, the run
-// stops after level 10 (kLevels).
-constexpr int kLevels = 11;
+// The CI run: all fifteen levels from a fresh store through the real screens, on the virtual
+// clock at 30 frames a second, with the report folder written. Retries beyond the default
+// leave room for the last levels' crawlers, which decide most deaths there.
+constexpr int kLevels = 15;
 
 TEST(BotCli, FinishesTheLevelsFromAFreshStoreAndWritesItsReport) {
   TempDir report;
