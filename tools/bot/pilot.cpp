@@ -288,11 +288,15 @@ void Pilot::Aim(const host::Vector3& moveDir) {
   const float fl = std::max(std::sqrt(forward.x * forward.x + forward.z * forward.z), 1e-4f);
   const float side = ((muzzle.x - eye.x) * forward.z - (muzzle.z - eye.z) * forward.x) / fl;  // right of the middle
   // The guard to shoot: the nearest one that sees the player or stands on the route ahead,
-  // within range and with nothing between the muzzle and it.
-  int best = -1;
-  bool bestThreat = false;
-  float bestDist = kShootRange;
-  for (size_t i = 0; i < guards_.size(); ++i) {
+  // else the nearest unwarned one, within range and with nothing between the muzzle and it.
+  struct Candidate {
+    int index;
+    bool threat;
+    float distance;
+  };
+  Candidate candidates[16];
+  size_t count = 0;
+  for (size_t i = 0; i < guards_.size() && count < std::size(candidates); ++i) {
     Tracked& t = guards_[i];
     auto* ai = static_cast<EnemyAI*>(t.object.get());
     if (!ai || t.dead || now < t.ignoreUntil) continue;
@@ -311,7 +315,16 @@ void Pilot::Aim(const host::Vector3& moveDir) {
     // that has not seen the player yet is a free kill while the bot has a clear line of fire.
     bool threat = ai->playerDetected || blocking;
     if (!threat && d >= kFreeKillRange) continue;
-    if (best >= 0 && (bestThreat > threat || (bestThreat == threat && d >= bestDist))) continue;
+    candidates[count++] = {static_cast<int>(i), threat, d};
+  }
+  std::sort(candidates, candidates + count, [](const Candidate& a, const Candidate& b) {
+    return a.threat != b.threat ? a.threat : a.distance < b.distance;
+  });
+  // The first in that order with nothing between the muzzle and it: one ray in most frames.
+  int best = -1;
+  for (size_t k = 0; k < count && best < 0; ++k) {
+    auto* ai = static_cast<EnemyAI*>(guards_[candidates[k].index].object.get());
+    host::Vector3 p = ai->transform().position();
     host::Vector3 to{p.x - muzzle.x, 0, p.z - muzzle.z};
     float dm = std::max(std::sqrt(to.x * to.x + to.z * to.z), 1e-3f);
     host::RaycastHit hit;
@@ -320,9 +333,7 @@ void Pilot::Aim(const host::Vector3& moveDir) {
       host::Transform& root = ai->transform().root();
       if (!hit.collider || !hit.collider->transform().IsChildOf(root)) continue;  // a wall or a crate in between
     }
-    best = static_cast<int>(i);
-    bestDist = d;
-    bestThreat = threat;
+    best = candidates[k].index;
   }
   if (best != aimAt_) {
     aimAt_ = best;
