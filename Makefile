@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= dev
 BUILD := build/$(PRESET)
 
-.PHONY: all deps build run test bench test-sanitize test-tsan format clean
+.PHONY: all deps build run test bench test-sanitize test-tsan fuzz format clean
 
 all: build
 
@@ -44,6 +44,13 @@ test-tsan: deps
 	cmake --preset tsan >/dev/null
 	cmake --build build/tsan -j $(JOBS) --target strandfall_thread_tests
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j $(JOBS) --output-on-failure --timeout 600 -R 'Thread'
+
+# Every libFuzzer harness for SECONDS each (ASan + UBSan, clang); only the harnesses are built.
+SECONDS ?= 30
+fuzz: deps
+	cmake --preset fuzz -DCMAKE_CXX_COMPILER_LAUNCHER=$(shell command -v ccache) >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target strandfall_fuzzers
+	tests/fuzz/run build/fuzz $(SECONDS)
 
 format:
 	find host game desktop tools tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

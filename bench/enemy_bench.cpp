@@ -5,17 +5,21 @@
 // floor, so every sensor runs every frame. The player walks a circle of radius 20 around the
 // centre at 2 units per second.
 //
-// Reported per N: the engine's frame (engine_ns), a hand-written loop issuing the same Bullet
-// queries and the same Detour crowd update on the same world (baseline_ns), their ratio, the
-// cost per armed enemy (ns_per_enemy, flat when the work grows linearly), the sensor work per
-// enemy (sight candidates and rays, which the layout keeps the same for every N), and heap
-// allocations per steady-state frame (allocs_per_frame).
+// Reported per N: the engine's frame (engine_ns); a hand-written best-case loop answering the
+// same sensor questions on the same world (a uniform grid rebuilt every frame, exact
+// sphere-versus-shape tests, rays against the sight candidates only) plus the same Detour crowd
+// update (baseline_ns), and their ratio; the cost per armed enemy (ns_per_enemy, flat when the
+// work grows linearly); the sensor work per enemy (sight candidates and rays, which the layout
+// keeps the same for every N); heap allocations per steady-state frame (allocs_per_frame); and a
+// loop of Bullet's own queries for the same questions (contact tests and world ray tests:
+// bullet_ns, bullet_ratio), what the engine asked before.
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <DetourCrowd.h>
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -252,6 +256,220 @@ class RawLoop {
   std::vector<const btCollisionObject*> found_;
 };
 
+// The best case: the sensor questions answered by a loop written for this world alone. Every
+// frame it copies each backend shape into a flat record and files it in a uniform grid of 4-unit
+// cells (shapes wider than four cells go on one list every query reads); a sphere query reads
+// the cells under the sphere's box and tests each shape exactly (Bullet's margins included, as
+// the engine answers); each sight line is cast, with Bullet's own ray test of one shape, only
+// against the shapes whose boxes reach the sight sphere's box, less those the eye is inside.
+class GridLoop {
+ public:
+  explicit GridLoop(StressScene& s)
+      : scene_(s),
+        world_(static_cast<btCollisionWorld*>(host::PhysicsWorld::Current()->backendWorld())),
+        crowd_(static_cast<dtCrowd*>(host::Navigation::Current()->backendCrowd())) {
+    host::PhysicsWorld& physics = *host::PhysicsWorld::Current();
+    for (host::Collider* c : host::FindObjectsOfType<host::Collider>())
+      if (auto* o = static_cast<const btCollisionObject*>(physics.backendObject(*c))) owners_.push_back({o, &c->transform()});
+    const float half = s.side * 0.5f + 2;
+    origin_ = -half;
+    cells_ = static_cast<int>(std::ceil(2 * half / kCell));
+    start_.assign(static_cast<size_t>(cells_ * cells_ + 1), 0);
+    prims_.reserve(owners_.size());
+    filed_.reserve(owners_.size() * 4);
+    stamp_.reserve(owners_.size());
+    found_.reserve(256);
+    near_.reserve(256);
+  }
+
+  void Frame() {
+    Rebuild();
+    int sink = 0;
+    for (EnemyRadar* r : scene_.radars) {
+      const host::Transform& eye = r->transform();
+      const host::Vector3 p = eye.position();
+      const host::Vector3 f = eye.forward();
+      const btVector3 origin(p.x, p.y, p.z);
+      Overlap(origin, 12);
+      // Ray candidates: the shapes whose boxes reach the sight sphere's box.
+      near_.clear();
+      for (int i : boxed_) {
+        btScalar d;
+        if (Distance(prims_[static_cast<size_t>(i)], origin, d) && d < -1e-3) continue;  // the eye is inside it
+        near_.push_back(i);
+      }
+      const double fl = std::sqrt(static_cast<double>(f.sqrMagnitude()));
+      for (int i : found_) {
+        const host::Vector3 to = prims_[static_cast<size_t>(i)].owner->position() - p;
+        const double len = std::sqrt(static_cast<double>(to.sqrMagnitude()));
+        if (len < 1e-5) continue;
+        const double dot = static_cast<double>(f.x) * to.x + static_cast<double>(f.y) * to.y + static_cast<double>(f.z) * to.z;
+        if (!(dot / (fl * len) > 0.70710678118654757)) continue;
+        const host::Vector3 dir = to / static_cast<float>(len);
+        sink += Ray(origin, origin + btVector3(dir.x, dir.y, dir.z) * 12);
+      }
+      Overlap(origin, 15);
+      sink += static_cast<int>(found_.size());
+    }
+    crowd_->update(1.0f / 60.0f, nullptr);
+    benchmark::DoNotOptimize(sink);
+  }
+
+ private:
+  static constexpr float kCell = 4;  // units
+  struct Prim {
+    btTransform placement;
+    btVector3 min, max;
+    btVector3 dims;  // box: half extents less the margin; capsule: radius, half height
+    btScalar margin = 0;
+    int kind = 0;  // BOX_, SPHERE_ or CAPSULE_SHAPE_PROXYTYPE, or another shape type
+    int up = 1;
+    const btCollisionObject* object = nullptr;
+    const host::Transform* owner = nullptr;
+  };
+
+  void Rebuild() {
+    prims_.clear();
+    big_.clear();
+    std::fill(start_.begin(), start_.end(), 0);
+    for (const auto& [o, owner] : owners_) {
+      Prim p;
+      p.object = o;
+      p.owner = owner;
+      p.placement = o->getWorldTransform();
+      p.min = o->getBroadphaseHandle()->m_aabbMin;
+      p.max = o->getBroadphaseHandle()->m_aabbMax;
+      const btCollisionShape* shape = o->getCollisionShape();
+      p.kind = shape->getShapeType();
+      if (p.kind == BOX_SHAPE_PROXYTYPE) {
+        auto* b = static_cast<const btBoxShape*>(shape);
+        p.dims = b->getHalfExtentsWithoutMargin();
+        p.margin = b->getMargin();
+      } else if (p.kind == SPHERE_SHAPE_PROXYTYPE) {
+        p.margin = static_cast<const btSphereShape*>(shape)->getRadius();
+      } else if (p.kind == CAPSULE_SHAPE_PROXYTYPE) {
+        auto* c = static_cast<const btCapsuleShape*>(shape);
+        p.margin = c->getRadius();
+        p.dims = btVector3(c->getRadius(), c->getHalfHeight(), 0);
+        p.up = c->getUpAxis();
+      }
+      prims_.push_back(p);
+    }
+    // Counting sort of the shapes into their cells.
+    filed_.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t i = 0; i < prims_.size(); ++i) {
+        int x0, z0, x1, z1;
+        Span(prims_[i].min, prims_[i].max, x0, z0, x1, z1);
+        if ((x1 - x0) * (z1 - z0) > 16) {
+          if (pass == 0) big_.push_back(static_cast<int>(i));
+          continue;
+        }
+        for (int z = z0; z <= z1; ++z)
+          for (int x = x0; x <= x1; ++x) {
+            int& at = start_[static_cast<size_t>(z * cells_ + x) + (pass == 0 ? 1 : 0)];
+            if (pass == 0) ++at;
+            else filed_[static_cast<size_t>(at++)] = static_cast<int>(i);
+          }
+      }
+      if (pass == 0) {
+        for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+        filed_.resize(static_cast<size_t>(start_.back()));
+      }
+    }
+    // The fill pass moved every start to the next cell's: step them back.
+    for (size_t c = start_.size() - 1; c > 0; --c) start_[c] = start_[c - 1];
+    start_[0] = 0;
+    stamp_.assign(prims_.size(), 0);
+    query_ = 0;
+  }
+
+  void Span(const btVector3& mn, const btVector3& mx, int& x0, int& z0, int& x1, int& z1) const {
+    auto cell = [&](btScalar v) { return std::clamp(static_cast<int>((v - origin_) / kCell), 0, cells_ - 1); };
+    x0 = cell(mn.x()), z0 = cell(mn.z()), x1 = cell(mx.x()), z1 = cell(mx.z());
+  }
+
+  static bool Distance(const Prim& p, const btVector3& point, btScalar& d) {
+    if (p.kind == SPHERE_SHAPE_PROXYTYPE) {
+      d = (point - p.placement.getOrigin()).length() - p.margin;
+      return true;
+    }
+    if (p.kind != BOX_SHAPE_PROXYTYPE && p.kind != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const btVector3 local = p.placement.invXform(point);
+    if (p.kind == CAPSULE_SHAPE_PROXYTYPE) {
+      btVector3 axis(0, 0, 0);
+      axis[p.up] = std::clamp(local[p.up], -p.dims.y(), p.dims.y());
+      d = (local - axis).length() - p.margin;
+      return true;
+    }
+    btVector3 c = local;
+    c.setMax(-p.dims);
+    c.setMin(p.dims);
+    const btScalar out = (local - c).length();
+    d = out > 0 ? out - p.margin
+                : -std::min({p.dims.x() - std::fabs(local.x()), p.dims.y() - std::fabs(local.y()),
+                             p.dims.z() - std::fabs(local.z())}) - p.margin;
+    return true;
+  }
+
+  // found_: shapes touching the sphere, in creation order; boxed_: shapes whose boxes reach its box.
+  void Overlap(const btVector3& c, btScalar r) {
+    found_.clear();
+    boxed_.clear();
+    ++query_;
+    const btVector3 mn = c - btVector3(r, r, r), mx = c + btVector3(r, r, r);
+    auto visit = [&](int i) {
+      if (stamp_[static_cast<size_t>(i)] == query_) return;
+      stamp_[static_cast<size_t>(i)] = query_;
+      const Prim& p = prims_[static_cast<size_t>(i)];
+      if (p.min.x() > mx.x() || p.max.x() < mn.x() || p.min.y() > mx.y() || p.max.y() < mn.y() ||
+          p.min.z() > mx.z() || p.max.z() < mn.z())
+        return;
+      boxed_.push_back(i);
+      btScalar d;
+      if (!Distance(p, c, d)) return;
+      if (p.kind == SPHERE_SHAPE_PROXYTYPE ? d <= r : d - r <= 1e-4) found_.push_back(i);
+    };
+    for (int i : big_) visit(i);
+    int x0, z0, x1, z1;
+    Span(mn, mx, x0, z0, x1, z1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        const size_t cell = static_cast<size_t>(z * cells_ + x);
+        for (int k = start_[cell]; k < start_[cell + 1]; ++k) visit(filed_[static_cast<size_t>(k)]);
+      }
+    std::sort(found_.begin(), found_.end());
+  }
+
+  bool Ray(const btVector3& from, const btVector3& to) {
+    btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+    const btVector3 ray = to - from;
+    const btVector3 inv(ray.x() == 0 ? BT_LARGE_FLOAT : 1 / ray.x(), ray.y() == 0 ? BT_LARGE_FLOAT : 1 / ray.y(),
+                        ray.z() == 0 ? BT_LARGE_FLOAT : 1 / ray.z());
+    const unsigned signs[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
+    for (int i : near_) {
+      const Prim& p = prims_[static_cast<size_t>(i)];
+      const btVector3 bounds[2] = {p.min, p.max};
+      btScalar enter = 0;
+      if (!btRayAabb2(from, inv, signs, bounds, enter, 0, cb.m_closestHitFraction)) continue;
+      btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(p.object), p.object->getCollisionShape(),
+                                      p.placement, cb);
+    }
+    return cb.hasHit();
+  }
+
+  StressScene& scene_;
+  btCollisionWorld* world_;
+  dtCrowd* crowd_;
+  std::vector<std::pair<const btCollisionObject*, const host::Transform*>> owners_;
+  std::vector<Prim> prims_;
+  std::vector<int> big_, filed_, start_, stamp_, found_, boxed_, near_;
+  float origin_ = 0;
+  int cells_ = 1;
+  int query_ = 0;
+};
+
 void BM_EnemyStress(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   StressScene s(n);
@@ -263,8 +481,19 @@ void BM_EnemyStress(benchmark::State& state) {
   for (int i = 0; i < kCounted; ++i) s.Frame();
   g_counting = 0;
   const double allocsPerFrame = static_cast<double>(allocations.count()) / kCounted;
+  GridLoop grid(s);
+  bench::ReportRatio(state, [&] { s.Frame(); }, [&] { grid.Frame(); });
+  // Bullet's own queries for the same questions, over a few frames of the same scene.
   RawLoop raw(s);
-  bench::ReportRatio(state, [&] { s.Frame(); }, [&] { raw.Frame(); });
+  double bulletNs = 0;
+  constexpr int kBulletFrames = 3;
+  for (int i = 0; i < kBulletFrames; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    raw.Frame();
+    bulletNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["bullet_ns"] = bulletNs / kBulletFrames;
+  state.counters["bullet_ratio"] = state.counters["engine_ns"] / state.counters["bullet_ns"];
   state.counters["enemies"] = n;
   // Per armed enemy (the 200 creatures are a fixed, small share): flat when the work is linear.
   state.counters["ns_per_enemy"] = state.counters["engine_ns"] / n;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -44,7 +45,9 @@ struct QueryWorld {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> pos(-100, 100), h(0, 4), unit(-1, 1);
     for (int i = 0; i < 2000; ++i) {
-      host::GameObject& go = world.Create("C" + std::to_string(i));
+      std::string name = "C";
+      name += std::to_string(i);
+      host::GameObject& go = world.Create(name);
       go.transform().SetPosition({pos(rng), h(rng), pos(rng)});
       switch (i % 4) {
         case 0: world.Add<host::BoxCollider>(go).size = {2, 2, 2}; break;

@@ -11,6 +11,8 @@
 #include "host/ads/ad_network.h"
 #include "host/app/application.h"
 #include "host/core/log.h"
+#include "host/devtools/debug_shapes.h"
+#include "host/devtools/scene_reloader.h"
 #include "host/engine.h"
 #include "host/prefs/data_dir.h"
 #include "host/app/screen.h"
@@ -120,6 +122,26 @@ void NoDisplay(const std::string& why) {
                why.c_str());
 }
 
+// --watch and --debug-draw: the reloader and the overlay's drawing switches.
+bool StartDesignerTools(const PlayOptions& o, host::Engine& engine, DesktopRuntime& runtime,
+                        std::unique_ptr<host::SceneReloader>& reloader) {
+  unsigned layers = 0;
+  std::string error;
+  if (!host::DebugShapes::ParseLayers(o.debugDraw, layers, error)) {
+    std::fprintf(stderr, "strandfall play: --debug-draw: %s\n", error.c_str());
+    return false;
+  }
+  runtime.overlay().SetDebugLayers(layers);
+  if (!o.watch) return true;
+  reloader = std::make_unique<host::SceneReloader>(engine);
+  if (!reloader->Start(error)) {
+    std::fprintf(stderr, "strandfall play: --watch: %s\n", error.c_str());
+    return false;
+  }
+  runtime.overlay().SetReloader(reloader.get());
+  return true;
+}
+
 }  // namespace
 
 int Play(const PlayOptions& o, void (*registerTypes)()) {
@@ -150,9 +172,8 @@ int Play(const PlayOptions& o, void (*registerTypes)()) {
     host::ServiceOptions so;
     so.headless = false;
     so.dataDir = dataDir.c_str();
+    if (!o.assets.empty()) so.assets = o.assets.c_str();  // before any service reads its settings
     host::InstallServices(engine, so);
-    if (!o.assets.empty())
-      if (auto* db = engine.Find<host::AssetDatabase>()) db->SetRoot(o.assets);
     host::ScreenInsets safeArea = o.safeArea;
     if (!o.safeAreaGiven && !ReadSafeArea(engine, safeArea)) status = 1;
     host::Screen::SetSafeAreaInsets(safeArea);
@@ -183,11 +204,14 @@ int Play(const PlayOptions& o, void (*registerTypes)()) {
       status = 2;
     }
     if (status == 0 && !StartScene(engine, o.scene.empty() ? "0" : o.scene)) status = 1;
+    std::unique_ptr<host::SceneReloader> reloader;
+    if (status == 0 && !StartDesignerTools(o, engine, runtime, reloader)) status = 1;
     if (status == 0) {
       const int frames = o.frames >= 0 ? o.frames : (screenshot ? 60 : -1);
       const auto start = std::chrono::steady_clock::now();
       Image picture;
       for (int i = 1;; ++i) {
+        if (reloader) reloader->Poll();
         const bool last = frames >= 0 && i >= frames;
         const bool more = runtime.Step(last && screenshot ? &picture : nullptr);
         if (!more || last) break;

@@ -30,6 +30,9 @@ struct PlayOptions {
   uint64_t seed = 1;
   double dt = 1.0 / 60.0;   // virtual clock step for screenshots
   std::vector<std::string> ads;
+  // Designer tools (docs/designers.md).
+  bool watch = false;                  // apply edits of the assets folder while it runs
+  std::vector<std::string> debugDraw;  // sight, hearing, nav, colliders
 };
 
 // "1280x720" -> width, height (each 1..16384); false on anything else.

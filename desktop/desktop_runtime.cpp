@@ -15,11 +15,13 @@
 #include "host/ads/ad_presentation.h"
 #include "host/app/application.h"
 #include "host/app/screen.h"
+#include "host/audio/audio_backend.h"
 #include "host/audio/audio_system.h"
 #include "host/core/game_object.h"
 #include "host/core/log.h"
 #include "host/engine.h"
 #include "host/input/input_system.h"
+#include "host/prefs/preference_store.h"
 #include "host/render/render_system.h"
 #include "host/ui/canvas.h"
 #include "host/ui/ui_system.h"
@@ -40,9 +42,15 @@ bool AdOnScreen() {
 
 }  // namespace
 
+int WatchLifeCycle(void* runtime, SDL_Event* e) {
+  static_cast<DesktopRuntime*>(runtime)->Watched(*e);
+  return 0;  // a watch's answer is ignored; the event is queued as usual
+}
+
 DesktopRuntime::DesktopRuntime() = default;
 
 DesktopRuntime::~DesktopRuntime() {
+  if (watching_) SDL_DelEventWatch(WatchLifeCycle, this);
   // GL objects go before the context the window owns.
   scene_.reset();
   ui_.reset();
@@ -75,6 +83,7 @@ bool DesktopRuntime::Open(host::Engine& engine, const RuntimeOptions& options, s
     error = "user interface: " + error;
     return false;
   }
+  overlay_.Attach(window_, fontPath);
   if (auto* in = engine.Find<host::InputSystem>()) {
     auto source = std::make_unique<SdlInput>();
     input_ = source.get();
@@ -92,6 +101,13 @@ bool DesktopRuntime::Open(host::Engine& engine, const RuntimeOptions& options, s
     in->SetSource(std::move(source));
   }
   host::Debug::Log("desktop: OpenGL " + window_.glVersion());
+  gameThread_ = std::this_thread::get_id();
+  if (auto* audio = host::AudioSystem::Find()) audio_ = &audio->backend();
+  TrackStorePath();
+  if (!watching_) {
+    SDL_AddEventWatch(WatchLifeCycle, this);
+    watching_ = true;
+  }
   SyncScreenSize();
   lastStep_ = Now();
   return true;
@@ -136,6 +152,44 @@ void DesktopRuntime::TrackPause() {
 void DesktopRuntime::Away(bool away) {
   away_ = away;
   engine_->SetAppCovered(host::AppCover::Background, away);
+  // The device the watch held plays again once the engine has resumed its voices.
+  if (!away) {
+    TrackPause();
+    if (heldByWatch_.exchange(false) && audio_) audio_->HoldDevice(false);
+  }
+}
+
+void DesktopRuntime::TrackStorePath() {
+  const host::PreferenceStore* store = host::PreferenceStore::Find();
+  const std::string& path = store ? store->path() : std::string();
+  if (path == storePath_) return;  // only this thread writes it
+  std::lock_guard<std::mutex> lock(storeMutex_);
+  storePath_ = path;
+}
+
+void DesktopRuntime::Watched(const SDL_Event& e) {
+  if (e.type != SDL_APP_WILLENTERBACKGROUND && e.type != SDL_APP_TERMINATING) return;
+  const bool gameThread = std::this_thread::get_id() == gameThread_;
+  // Safe from any thread: the store's file gets every value written so far, synced, through a
+  // connection of its own (the store itself is the game thread's); and, off the game's thread
+  // where the voices cannot be held, the whole device goes quiet at once.
+  if (audio_ && !gameThread) {
+    audio_->HoldDevice(true);
+    heldByWatch_ = true;
+  }
+  std::string path;
+  {
+    std::lock_guard<std::mutex> lock(storeMutex_);
+    path = storePath_;
+  }
+  if (!path.empty()) host::PreferenceStore::CheckpointFile(path);
+  // On the game's thread between frames (iOS delivers it so, while the events are pumped), the
+  // whole pause runs now: the behaviours' pause callbacks, the store's own save, every voice
+  // held. Elsewhere the queued event brings it on the game's thread, as soon as it runs again.
+  if (e.type == SDL_APP_WILLENTERBACKGROUND && gameThread && !inFrame_) {
+    Away(true);
+    TrackPause();
+  }
 }
 
 void DesktopRuntime::HandleLifeCycle(const SDL_Event& e) {
@@ -167,6 +221,7 @@ bool DesktopRuntime::PumpEvents() {
   SDL_Event e;
   const float scale = window_.DrawableScale();
   while (SDL_PollEvent(&e)) {
+    const bool tools = overlay_.Handle(e);  // the developer tools' windows take what is theirs
     switch (e.type) {
       case SDL_QUIT:
         quit_ = true;
@@ -210,6 +265,7 @@ bool DesktopRuntime::PumpEvents() {
       default:
         break;
     }
+    if (tools) continue;
     // Input goes on to the SDL source while paused; the input service drops it then, so a
     // paused game (an ad on screen) never sees it.
     if (input_) input_->Handle(e, scale, height_);
@@ -232,9 +288,13 @@ bool DesktopRuntime::Step(Image* capture) {
     }
     input_->touch().SetInPlay(inPlay);
   }
-  // Paused frames run too: real time, real-time waits and a full-screen ad go on.
-  engine_->Frame();
+  // Paused frames run too: real time, real-time waits and a full-screen ad go on. The
+  // developer tools' pause is another thing: it holds the whole game (Step runs one frame).
+  inFrame_ = true;
+  if (overlay_.RunFrame()) engine_->Frame();
+  inFrame_ = false;
   TrackPause();
+  TrackStorePath();
   times_.engineMs = (Now() - start) * 1000.0;
   const double renderStart = Now();
   // An app in the background must not draw (a phone's system ends one that does).
@@ -291,9 +351,9 @@ void DesktopRuntime::Render() {
   times_.sceneDrawCalls = scene_->stats().drawCalls;
   times_.triangles = scene_->stats().triangles;
   times_.culled = scene_->stats().culled;
-  overlay_.Draw(*ui_, times_, *engine_, width_, height_, paused_);
   ui_->End();
   times_.uiDrawCalls = ui_->drawCalls();
+  overlay_.Draw(times_, *engine_, width_, height_, paused_);
 }
 
 Image DesktopRuntime::Capture() { return ReadFramebuffer(width_, height_); }

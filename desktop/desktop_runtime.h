@@ -7,8 +7,11 @@
 // paused, frames still run on real time but game time, game input and sound hold; in the
 // background (or minimised) nothing is drawn.
 // Keys of the runtime itself: F1 developer overlay, F11 or Alt+Enter fullscreen.
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "desktop/dev_overlay.h"
 #include "desktop/screenshot.h"
@@ -17,6 +20,7 @@
 union SDL_Event;
 
 namespace host {
+class AudioBackend;
 class Engine;
 }
 
@@ -33,6 +37,10 @@ struct RuntimeOptions {
   bool touch = false;  // on-screen touch controls shown from the start
   float dpi = 0;       // display density for the touch controls; 0: as the display reports
 };
+
+class DesktopRuntime;
+// SDL's event watch for the app's life cycle (see DesktopRuntime::Watched).
+int WatchLifeCycle(void* runtime, SDL_Event* e);
 
 class DesktopRuntime {
  public:
@@ -63,6 +71,13 @@ class DesktopRuntime {
   int height() const { return height_; }
 
  private:
+  friend int WatchLifeCycle(void* runtime, SDL_Event* e);
+  // A phone's system announces the app's suspension (and its end) through SDL's event watch,
+  // on the thread that delivers it (Android: its own UI thread, iOS: the main thread), and
+  // may freeze the app before another frame runs. What is safe from any thread runs at once;
+  // the whole pause runs too when the watch is on the game's thread between frames.
+  void Watched(const SDL_Event& e);
+  void TrackStorePath();
   bool PumpEvents();
   void HandleLifeCycle(const SDL_Event& e);
   void Away(bool away);
@@ -83,6 +98,15 @@ class DesktopRuntime {
   bool away_ = false;  // in the background or minimised: frames run, nothing is drawn
   int width_ = 0, height_ = 0;
   double lastStep_ = 0;
+  // The life-cycle watch: the game's thread, whether it is inside a frame (read only there),
+  // the audio device to hold and the store file to sync from any thread.
+  bool watching_ = false;
+  std::thread::id gameThread_;
+  bool inFrame_ = false;
+  host::AudioBackend* audio_ = nullptr;
+  std::atomic<bool> heldByWatch_{false};
+  std::mutex storeMutex_;
+  std::string storePath_;  // written on the game's thread under storeMutex_
 };
 
 }  // namespace desktop

@@ -1,93 +1,92 @@
 #include "desktop/dev_overlay.h"
 
-#include <cstdio>
+#include <SDL.h>
+#include <imgui.h>
 
-#include "desktop/ui_renderer.h"
-#include "host/core/component.h"
-#include "host/core/game_object.h"
-#include "host/core/transform.h"
-#include "host/core/type_registry.h"
+#include "host/core/log.h"
+#include "host/devtools/scene_reloader.h"
 #include "host/engine.h"
 
 namespace desktop {
 
-namespace {
-
-constexpr float kRow = 16, kText = 13;
-
-}  // namespace
-
-void DevOverlay::AddTree(UiRenderer& ui, host::GameObject& go, int depth, float x, float& y, float bottom) {
-  if (y < bottom) return;
-  const host::Rect r{x, y - kRow, panel_.width - (x - panel_.x) - 8, kRow};
-  if (selected_.get() == &go) ui.Fill(r, {0.3f, 0.45f, 0.8f, 0.8f});
-  const host::Color c = go.activeInHierarchy() ? host::Color(1, 1, 1, 1) : host::Color(0.6f, 0.6f, 0.6f, 1);
-  ui.Text(std::string(depth * 2, ' ') + go.name(), r, kText, host::TextAnchor::MiddleLeft, c, false);
-  rows_.push_back({r, &go});
-  y -= kRow;
-  for (host::Transform* child : go.transform().children()) AddTree(ui, child->gameObject(), depth + 1, x, y, bottom);
+void DevOverlay::Attach(Window& window, std::string fontFile) {
+  window_ = &window;
+  fontFile_ = std::move(fontFile);
 }
 
-void DevOverlay::Draw(UiRenderer& ui, const FrameTimes& t, host::Engine& engine, int width, int height, bool paused) {
-  rows_.clear();
-  if (!visible_) return;
-  const float w = std::min(380.0f, width * 0.45f);
-  panel_ = {0, 0, w, static_cast<float>(height)};
-  ui.Fill(panel_, {0.05f, 0.05f, 0.08f, 0.82f});
-  char line[256];
-  float y = height - 8.0f;
-  auto text = [&](const std::string& s, host::Color c = {1, 1, 1, 1}) {
-    ui.Text(s, {8, y - kRow, w - 16, kRow}, kText, host::TextAnchor::MiddleLeft, c, false);
-    y -= kRow;
-  };
-  std::snprintf(line, sizeof line, "frame %.2f ms (%.0f fps)  engine %.2f ms  render %.2f ms", t.frameMs,
-                t.frameMs > 0 ? 1000.0 / t.frameMs : 0.0, t.engineMs, t.renderMs);
-  text(line, {1, 0.9f, 0.4f, 1});
-  std::snprintf(line, sizeof line, "draw calls %d (scene %d, ui %d)  triangles %d  culled %d",
-                t.sceneDrawCalls + t.uiDrawCalls, t.sceneDrawCalls, t.uiDrawCalls, t.triangles, t.culled);
-  text(line, {1, 0.9f, 0.4f, 1});
-  std::snprintf(line, sizeof line, "frame %llu  time %.2f s  timeScale %.2f%s",
-                static_cast<unsigned long long>(engine.clock().frameCount()), engine.clock().time(),
-                engine.clock().timeScale(), paused ? "  PAUSED" : "");
-  text(line);
-  y -= 4;
-  const float treeBottom = height * 0.4f;
-  for (const auto& scene : engine.scenes()) {
-    if (!scene->live()) continue;
-    text("[" + scene->name() + "]", {0.6f, 0.8f, 1, 1});
-    for (host::GameObject* root : scene->roots()) AddTree(ui, *root, 1, 8, y, treeBottom);
-    if (y < treeBottom) break;
-  }
-  // The selected object's components and fields.
-  y = treeBottom - 4;
-  ui.Fill({0, y, w, 1}, {1, 1, 1, 0.3f});
-  y -= 4;
-  host::GameObject* sel = selected_.get();
-  if (!sel) {
-    text("click an object above to see its fields", {0.7f, 0.7f, 0.7f, 1});
-    return;
-  }
-  text(sel->name() + (sel->activeSelf() ? "" : " (inactive)"), {0.6f, 0.8f, 1, 1});
-  const host::TypeRegistry& reg = host::TypeRegistry::Get();
-  for (const auto& comp : sel->components()) {
-    if (y < 8) break;
-    const host::TypeInfo* info = reg.TypeOf(*comp);
-    text(info ? info->name : "Component", {1, 0.9f, 0.6f, 1});
-    for (const host::TypeInfo* ti = info; ti; ti = ti->base)
-      for (const host::FieldInfo& f : ti->fields) {
-        if (y < 8) break;
-        std::string value = f.write ? f.write(*comp).ToString() : "?";
-        if (value.size() > 48) value = value.substr(0, 45) + "...";
-        text("  " + f.name + ": " + value);
-      }
-  }
+bool DevOverlay::HasWork() const {
+  return visible_ || debugLayers_ != 0 || (reloader_ && !reloader_->errors().empty());
 }
 
-bool DevOverlay::Click(float x, float y) {
-  if (!visible_ || !panel_.Contains({x, y})) return false;
-  for (const Row& r : rows_)
-    if (r.rect.Contains({x, y})) selected_ = r.object;
-  return true;
+bool DevOverlay::Handle(const SDL_Event& event) {
+  // Events reach the tools only while their panel is open; the game keeps its input otherwise.
+  if (!visible_ || !imgui_.open()) return false;
+  return imgui_.Handle(event);
+}
+
+bool DevOverlay::Click(float, float) { return visible_ && imgui_.open() && ImGui::GetIO().WantCaptureMouse; }
+
+void DevOverlay::Draw(const FrameTimes& times, host::Engine& engine, int width, int height, bool paused) {
+  if (!HasWork()) return;
+  if (!imgui_.open()) {
+    if (imguiFailed_ || !window_) return;
+    std::string error;
+    if (!imgui_.Open(*window_, fontFile_, error)) {
+      imguiFailed_ = true;  // said once; the game runs on without the tools
+      host::Debug::LogError("developer overlay: " + error);
+      return;
+    }
+  }
+  imgui_.BeginFrame();
+  if (debugLayers_) debugDraw_.Draw(engine, debugLayers_, width, height);
+  if (visible_) {
+    DrawPanel(times, paused);
+    inspector_.Draw(engine);
+  }
+  DrawWatchErrors();
+  imgui_.EndFrame();
+}
+
+void DevOverlay::DrawPanel(const FrameTimes& t, bool paused) {
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos({8, display.y - 176}, ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize({420, 168}, ImGuiCond_FirstUseEver);
+  if (ImGui::Begin("Frame")) {
+    ImGui::TextColored({1, 0.9f, 0.4f, 1}, "frame %.2f ms (%.0f fps)", t.frameMs, t.frameMs > 0 ? 1000.0 / t.frameMs : 0.0);
+    ImGui::Text("engine %.2f ms  render %.2f ms%s", t.engineMs, t.renderMs, paused ? "  PAUSED" : "");
+    ImGui::Text("draw calls %d (scene %d, ui %d)  triangles %d  culled %d", t.sceneDrawCalls + t.uiDrawCalls,
+                t.sceneDrawCalls, t.uiDrawCalls, t.triangles, t.culled);
+    ImGui::Separator();
+    ImGui::TextUnformatted("debug drawing");
+    auto layer = [&](const char* label, unsigned bit) {
+      bool on = (debugLayers_ & bit) != 0;
+      if (ImGui::Checkbox(label, &on)) debugLayers_ = on ? debugLayers_ | bit : debugLayers_ & ~bit;
+      ImGui::SameLine();
+    };
+    layer("sight", host::kDebugSight);
+    layer("hearing", host::kDebugHearing);
+    layer("nav", host::kDebugNav);
+    layer("colliders", host::kDebugColliders);
+    ImGui::NewLine();
+    if (debugLayers_ & host::kDebugSight)
+      ImGui::Text("sight rays: %d clear, %d blocked", debugDraw_.shapes().clearRays(), debugDraw_.shapes().blockedRays());
+  }
+  ImGui::End();
+}
+
+void DevOverlay::DrawWatchErrors() {
+  if (!reloader_ || reloader_->errors().empty()) return;
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos({display.x * 0.5f, 8}, ImGuiCond_Always, {0.5f, 0});
+  ImGui::SetNextWindowSize({display.x * 0.6f, 0}, ImGuiCond_Always);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.35f, 0.05f, 0.05f, 0.92f));
+  if (ImGui::Begin("watch: the edit was not applied", nullptr,
+                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing)) {
+    for (const std::string& e : reloader_->errors()) ImGui::TextWrapped("%s", e.c_str());
+    ImGui::TextDisabled("the game runs on with what it had; save a fixed file to apply it");
+  }
+  ImGui::End();
+  ImGui::PopStyleColor();
 }
 
 }  // namespace desktop

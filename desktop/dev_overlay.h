@@ -1,21 +1,27 @@
 #pragma once
-// DevOverlay: the developer panel toggled with F1: frame time and rate, draw calls, triangles,
-// the loaded scenes' object tree (click a row to select it) and the selected object's
-// components with their field values.
+// DevOverlay: the developer tools over the game, toggled with F1 (Dear ImGui): frame time and
+// rate, draw calls and triangles; the inspector (scene tree with search, the selected object's
+// fields live and editable, pause / step / time scale, copy as YAML); the debug drawing
+// switches; and, under `--watch`, the problems of the last rejected edit. Debug drawing and
+// watch errors show even while the panel is closed. With nothing to show it costs nothing:
+// Dear ImGui is not even started.
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "host/core/object.h"
-#include "host/ui/rect.h"
+#include "desktop/debug_draw.h"
+#include "desktop/imgui_layer.h"
+#include "desktop/inspector.h"
+
+union SDL_Event;
 
 namespace host {
 class Engine;
-class GameObject;
+class SceneReloader;
 }  // namespace host
 
 namespace desktop {
 
-class UiRenderer;
+class Window;
 
 struct FrameTimes {
   double frameMs = 0;   // whole frame, smoothed
@@ -28,21 +34,39 @@ class DevOverlay {
  public:
   bool visible() const { return visible_; }
   void Toggle() { visible_ = !visible_; }
-  void Draw(UiRenderer& ui, const FrameTimes& times, host::Engine& engine, int width, int height, bool paused);
-  // A left click at a pixel (origin bottom-left): true when the overlay used it.
+  // The window and font the tools draw with (Dear ImGui starts on first use).
+  void Attach(Window& window, std::string fontFile);
+  // `--watch`: the reloader whose errors the overlay shows (not owned; may be null).
+  void SetReloader(const host::SceneReloader* reloader) { reloader_ = reloader; }
+  // Debug drawing layers (host::DebugLayer bits), from --debug-draw or the panel.
+  void SetDebugLayers(unsigned layers) { debugLayers_ = layers; }
+  unsigned debugLayers() const { return debugLayers_; }
+  Inspector& inspector() { return inspector_; }
+  const DebugDraw& debugDraw() const { return debugDraw_; }
+
+  // An event for the tools; true when they took it (the game does not see it then).
+  bool Handle(const SDL_Event& event);
+  // A left click at a pixel (origin bottom-left): true when the tools are under the pointer.
   bool Click(float x, float y);
+  // False while the inspector holds the game (paused, no step asked).
+  bool RunFrame() { return inspector_.TakeFrame(); }
+  // Draws over the finished frame (after the game's user interface).
+  void Draw(const FrameTimes& times, host::Engine& engine, int width, int height, bool paused);
 
  private:
-  struct Row {
-    host::Rect rect;
-    host::Ref<host::GameObject> object;
-  };
-  void AddTree(UiRenderer& ui, host::GameObject& go, int depth, float x, float& y, float bottom);
+  bool HasWork() const;
+  void DrawPanel(const FrameTimes& times, bool paused);
+  void DrawWatchErrors();
 
   bool visible_ = false;
-  std::vector<Row> rows_;
-  host::Rect panel_;
-  host::Ref<host::GameObject> selected_;
+  Window* window_ = nullptr;
+  std::string fontFile_;
+  ImGuiLayer imgui_;
+  bool imguiFailed_ = false;
+  Inspector inspector_;
+  DebugDraw debugDraw_;
+  const host::SceneReloader* reloader_ = nullptr;
+  unsigned debugLayers_ = 0;
 };
 
 }  // namespace desktop

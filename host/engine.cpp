@@ -443,9 +443,10 @@ GameObject& Engine::CloneInactive(const GameObject& original, Transform* parent)
     map[src.transform_] = go.transform_;
     for (auto& c : src.components_) {
       if (c.get() == src.transform_) continue;
-      const TypeInfo* type = registry().Find(typeid(*c));
+      const Component& component = *c;  // typeid of a reference: no side effect to evaluate
+      const TypeInfo* type = registry().Find(typeid(component));
       if (!type || !type->clone) {
-        Debug::LogError("Instantiate: " + st.path() + " has a " + TypeName(typeid(*c)) +
+        Debug::LogError("Instantiate: " + st.path() + " has a " + TypeName(typeid(component)) +
                         " that cannot be copied (unregistered or not copyable); it is left out");
         continue;
       }

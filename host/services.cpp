@@ -24,6 +24,7 @@ void InstallServices(Engine& engine, const ServiceOptions& options) {
   (void)options;
   // Each service adds itself here as it lands, in frame order.
   engine.AddService<AssetDatabase>();
+  if (options.assets && *options.assets) engine.Get<AssetDatabase>().SetRoot(options.assets);
   // Scene switches happen first in the frame; prefabs and resources load through it.
   engine.AddService<SceneService>(engine);
   // The player's progress: a file under the data folder, or in memory (tests, tools).

@@ -7,6 +7,7 @@ class Engine;
 struct ServiceOptions {
   bool headless = true;       // null audio, no window
   const char* dataDir = nullptr;  // preference store folder; null: in memory
+  const char* assets = nullptr;   // assets folder; null: the default. Set before any service reads its settings.
 };
 
 void InstallHeadlessServices(Engine& engine);

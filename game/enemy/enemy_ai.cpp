@@ -8,6 +8,7 @@
 #include "host/core/random.h"
 #include "host/engine.h"
 #include "host/physics/collider.h"
+#include "host/physics/physics.h"
 #include "host/render/mesh_renderer.h"
 #include "host/scene/asset_database.h"
 
@@ -360,8 +361,22 @@ void EnemyAI::Shoot() {
   if (GameManager::LevelCompleted()) return;  // a shot already on its way is not fired
   if (gunfireSound && !hasPlayedShootingSound) mSource->PlayOneShot(gunfireSound);
   hasPlayedShootingSound = true;
-  if (host::GameObject* target = player.get())
-    target->SendMessage(kPlayerTakeDamage, host::Value::Float(ammountOfPlayerDamage));
+  host::GameObject* target = player.get();
+  // A shot fired once the player has got behind a wall or into cover (it is fired a second or
+  // so after the guard decides to shoot) strikes the cover, not the player.
+  if (target && !ShotBlocked(*target)) target->SendMessage(kPlayerTakeDamage, host::Value::Float(ammountOfPlayerDamage));
+}
+
+bool EnemyAI::ShotBlocked(const host::GameObject& target) const {
+  const host::Vector3 gun = transform().position() + host::Vector3::up() * kGunHeight;
+  host::RaycastHit hit;
+  if (!host::Physics::Linecast(gun, target.transform().position(), hit, host::Physics::DefaultRaycastLayers,
+                               host::QueryTriggerInteraction::Ignore))
+    return false;
+  // The player's own collider, or one on an object carried by him, is the target itself.
+  for (const host::Transform* t = &hit.collider->transform(); t; t = t->parent())
+    if (&t->gameObject() == &target) return false;
+  return true;
 }
 
 host::Routine EnemyAI::BlindSequence() {

@@ -120,6 +120,9 @@ class EnemyAI : public host::Behaviour {
   host::Routine ShotSequence();
   host::Routine BlindSequence();
   void Shoot();
+  // True when a solid collider stands between the guard's gun and the player's middle.
+  bool ShotBlocked(const host::GameObject& target) const;
+  static constexpr float kGunHeight = 1.5f;  // units above the body's feet
 
   bool configured_ = false;  // the body sits under a root with AIData
   bool warnedNoAnimator_ = false;

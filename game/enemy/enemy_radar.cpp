@@ -12,7 +12,23 @@ namespace Hollin::Vexar::Enemy {
 namespace {
 // Enough for a crowded scene; the buffers grow once if a query returns more.
 constexpr size_t kCandidateCapacity = 128;
-constexpr size_t kSeenCapacity = 64;
+// The seen list keeps every hit of half a second: some 30 frames of a dozen sight lines.
+constexpr size_t kSeenCapacity = 512;
+
+// The sight lines of the sensor looking now and their hits: every sensor runs on the frame
+// loop's one thread, one after the other, so they share these.
+std::vector<host::Vector3>& SightLines() {
+  static std::vector<host::Vector3> lines = [] {
+    std::vector<host::Vector3> v;
+    v.reserve(kCandidateCapacity);
+    return v;
+  }();
+  return lines;
+}
+std::vector<host::RaycastHit>& SightHits() {
+  static std::vector<host::RaycastHit> hits(kCandidateCapacity);
+  return hits;
+}
 }  // namespace
 
 EnemyRadar::EnemyRadar() {
@@ -89,6 +105,8 @@ void EnemyRadar::whatIsInSight(const host::Transform& eye, float fieldOfViewAngl
   const double cosHalf = std::cos(half * (3.14159265358979323846 / 180.0));
   const double forwardLength = std::sqrt(static_cast<double>(forward.sqrMagnitude()));
   host::Physics::OverlapSphere(origin, viewDistance, candidates_);
+  std::vector<host::Vector3>& lines = SightLines();
+  lines.clear();
   for (host::Collider* c : candidates_) {
     const host::Vector3 toObject = c->transform().position() - origin;
     const double length = std::sqrt(static_cast<double>(toObject.sqrMagnitude()));
@@ -99,12 +117,19 @@ void EnemyRadar::whatIsInSight(const host::Transform& eye, float fieldOfViewAngl
                          static_cast<double>(forward.z) * toObject.z;
       if (!(dot / (forwardLength * length) > cosHalf)) continue;
     }
-    const host::Vector3 direction = toObject / static_cast<float>(length);
     // Debug rays (drawRays) are drawn by the editor only; a build draws nothing.
-    if (host::Physics::Raycast(origin, direction, hit, sightDistance)) {
-      seenObjects.emplace_back(&hit.collider->gameObject());
-      if (!isClearing) StartCoroutine(ClearSeenObjects());
-    }
+    lines.push_back(toObject / static_cast<float>(length));
+  }
+  if (lines.empty()) return;
+  // One ray per candidate in the cone, all cast together, taken in the candidates' order.
+  std::vector<host::RaycastHit>& hits = SightHits();
+  if (hits.size() < lines.size()) hits.resize(lines.size());
+  if (host::Physics::RaycastFan(origin, lines, hits, sightDistance) == 0) return;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!hits[i].collider) continue;
+    hit = hits[i];
+    seenObjects.emplace_back(&hit.collider->gameObject());
+    if (!isClearing) StartCoroutine(ClearSeenObjects());
   }
 }
 

@@ -32,15 +32,15 @@ void PlayerAttack::Awake() {
 }
 
 void PlayerAttack::Update() {
-  // The gun stops with the player's other controls once the level is complete.
-  if (host::Input::GetKey(shootKey) && !GameManager::LevelCompleted()) Fire();
+  // The gun stops with the player's other controls once the level is complete or lost.
+  if (host::Input::GetKey(shootKey) && !GameManager::ControlsStopped()) Fire();
 }
 
 void PlayerAttack::Fire() {
   if (host::AudioSource* audio = gunAudio.get())
     if (!audio->isPlaying()) audio->Play();
   const host::Transform& from = spawnPoint->transform();
-  host::GameObject& bullet = host::Instantiate(*bulletTemplate, from.position(), from.rotation());
+  host::GameObject& bullet = host::Instantiate(*bulletTemplate, MuzzlePosition(), from.rotation());
   if (!bullet.GetComponent<PlayerBullet>()) bullet.AddComponent<PlayerBullet>();
   const host::Vector3 forward = transform().forward();
   if (auto* body = bullet.GetComponent<host::Rigidbody>()) body->SetVelocity(forward * kBulletSpeed);
@@ -50,6 +50,21 @@ void PlayerAttack::Fire() {
   // The green aiming line is drawn by the editor only.
   if (host::Physics::Raycast(transform().position(), forward, hit, bulletRange))
     host::Debug::Log("Has hit of tag: " + hit.collider->gameObject().tag());
+}
+
+// The muzzle sits ahead of the shooter, so a player pressed against a wall (or a crate, or a
+// guard) holds it on the far side: a bullet started there would fly on beyond the wall. The
+// bullet starts instead just short of the first solid collider between the shooter's middle (at
+// the muzzle's height) and the muzzle, and strikes it as any bullet would.
+host::Vector3 PlayerAttack::MuzzlePosition() const {
+  const host::Vector3 muzzle = spawnPoint->transform().position();
+  const host::Vector3 centre = transform().position();
+  const host::Vector3 inside{centre.x, muzzle.y, centre.z};
+  host::RaycastHit block;
+  if (!host::Physics::Linecast(inside, muzzle, block, host::Physics::DefaultRaycastLayers,
+                               host::QueryTriggerInteraction::Ignore))
+    return muzzle;
+  return block.point - (muzzle - inside).normalized() * kMuzzleClearance;
 }
 
 void PlayerAttack::Reflect(host::TypeBuilder<PlayerAttack>& t) {

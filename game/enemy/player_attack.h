@@ -1,6 +1,7 @@
 #pragma once
 // PlayerAttack: the player's gun. While shootKey is held it fires one bullet per frame from the
-// "BulletSpawnPos" child along the shooter's forward direction at 100 units per second, and
+// "BulletSpawnPos" child along the shooter's forward direction at 100 units per second (from
+// just short of a wall when the player stands pressed against it, never from beyond it), and
 // casts an aiming ray of bulletRange units, logging the tag of what it points at.
 // gunAudio, when set, is the gun's sound: it plays while the gun fires (started again each time
 // its clip ends), so guards within hearing radius hear the shooting when it is on the player's
@@ -16,6 +17,8 @@ namespace Hollin::Vexar::HealthAndDamage {
 class PlayerAttack : public host::Behaviour {
  public:
   static constexpr float kBulletSpeed = 100.0f;  // units per second
+  // How far short of a wall between the shooter and the muzzle a bullet starts (units).
+  static constexpr float kMuzzleClearance = 0.1f;
 
   host::KeyCode shootKey = host::KeyCode::LeftControl;
   host::Ref<host::GameObject> bulletTemplate;
@@ -31,6 +34,8 @@ class PlayerAttack : public host::Behaviour {
 
  private:
   void Fire();
+  // Where the next bullet starts: the muzzle, or just short of a wall the muzzle is through.
+  host::Vector3 MuzzlePosition() const;
 };
 
 }  // namespace Hollin::Vexar::HealthAndDamage

@@ -58,11 +58,17 @@ bool GameManager::LevelCompleted() {
   return gm && gm->levelCompleted;
 }
 
+bool GameManager::ControlsStopped() {
+  GameManager* gm = Instance.get();
+  return gm && (gm->levelCompleted || gm->levelLost_);
+}
+
 void GameManager::OnLevelFail() {
   if (levelCompleted) {
     host::Debug::Log("GameManager: the level is complete; no game over");
     return;
   }
+  levelLost_ = true;
   StartCoroutine(OnGameOver(1.0f));
 }
 
@@ -81,6 +87,7 @@ host::Routine GameManager::OnGameOver(float delayTime) {
 }
 
 void GameManager::PlayerRevive() {
+  levelLost_ = false;
   gameOver->SetActive(false);
   gameplayCanvas->SetEnabled(true);
   EnterRunningState();

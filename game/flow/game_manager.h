@@ -102,10 +102,15 @@ class GameManager : public host::Behaviour {
   // True while the current gameplay scene's level has been completed (see levelCompleted);
   // false where there is no game manager.
   static bool LevelCompleted();
+  // True while the player cannot act: the level is completed, or it is being lost (from the
+  // fail request until a revive), so a fallen player cannot walk into the goal during the
+  // game-over delay and win. False where there is no game manager.
+  static bool ControlsStopped();
   // The line every interstitial closed-callback writes.
   static void LogInterstitialClosed(const std::string& advertiser);
 
  private:
+  bool levelLost_ = false;  // set by OnLevelFail on a level not yet won, cleared by PlayerRevive
   void InterstitialClosed(std::string advertiser);
   void ShowInterstitial();
   bool duplicate_ = false;

@@ -11,7 +11,7 @@ void MouseLook::Start() {
 
 // No frame-time factor: the turn is per frame, as the axis reads per frame.
 void MouseLook::LateUpdate() {
-  if (GameManager::LevelCompleted()) return;  // the player's controls stop with the level
+  if (GameManager::ControlsStopped()) return;  // the player's controls stop with the level, or a fall
   host::Transform& t = target->transform();
   t.RotateAround(t.position(), host::Vector3::up(), host::Input::GetAxis("Mouse X") * rotateSpeed);
 }

@@ -13,7 +13,7 @@ void PlayerMotor::Start() {
 void PlayerMotor::Update() {
   host::CharacterController* c = mController.get();
   if (!c) return;  // reported on the first frame
-  if (GameManager::LevelCompleted()) return;  // the player's controls stop with the level
+  if (GameManager::ControlsStopped()) return;  // the player's controls stop with the level, or a fall
   float dt = host::Time::deltaTime();
   c->Move({host::Input::GetAxis("Horizontal") * speed * dt, 0.0f, host::Input::GetAxis("Vertical") * speed * dt});
 }

@@ -25,13 +25,19 @@ int RewardStore::Get(const std::string& key, int defaultValue) const {
 }
 
 void RewardStore::Set(const std::string& key, int value) {
-  if (PreferenceStore* s = PreferenceStore::Find()) return s->SetInt(key, value);
+  if (PreferenceStore* s = PreferenceStore::Find()) {
+    s->SetInt(key, value);
+    return;
+  }
   WarnNoStore();
   memory_[key] = value;
 }
 
 void RewardStore::Delete(const std::string& key) {
-  if (PreferenceStore* s = PreferenceStore::Find()) return s->DeleteKey(key);
+  if (PreferenceStore* s = PreferenceStore::Find()) {
+    s->DeleteKey(key);
+    return;
+  }
   memory_.erase(key);
 }
 

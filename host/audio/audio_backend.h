@@ -2,6 +2,7 @@
 // AudioBackend: where the engine's voices are heard. The engine keeps the authoritative
 // position of every voice on its own real-time clock (virtual in headless runs), so a backend
 // only mirrors what it is told: start, gain, loop, pause, resume at a position, stop.
+#include <atomic>
 #include <string>
 
 namespace host {
@@ -25,6 +26,14 @@ class AudioBackend {
   virtual void StopVoice(int voice) = 0;
   // Once per frame, after the engine synced its voices.
   virtual void EndFrame() {}
+  // Holds (true) or lets go (false) the whole device at once, without touching the voices. Safe
+  // from any thread: a phone's system may announce the app's suspension on a thread of its own,
+  // where the engine must not run, and the device must be quiet before the app is frozen.
+  virtual void HoldDevice(bool hold) { deviceHeld_.store(hold); }
+  bool deviceHeld() const { return deviceHeld_.load(); }
+
+ protected:
+  std::atomic<bool> deviceHeld_{false};
 };
 
 }  // namespace host

@@ -90,6 +90,20 @@ std::unique_ptr<OpenALBackend> OpenALBackend::Open(std::string& error) {
   return backend;
 }
 
+void OpenALBackend::HoldDevice(bool hold) {
+  if (!device_) return;
+  // Looked up each time: the extension's entry points belong to the device's driver.
+  using PauseFn = void(ALC_APIENTRY*)(ALCdevice*);
+  if (!alcIsExtensionPresent(device_->device, "ALC_SOFT_pause_device")) {
+    AudioBackend::HoldDevice(hold);
+    return;
+  }
+  auto fn = reinterpret_cast<PauseFn>(
+      alcGetProcAddress(device_->device, hold ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+  if (fn) fn(device_->device);
+  AudioBackend::HoldDevice(hold);
+}
+
 OpenALBackend::~OpenALBackend() {
   if (!device_) return;
   for (auto& [id, v] : voices_) {

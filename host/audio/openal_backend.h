@@ -26,6 +26,8 @@ class OpenALBackend : public AudioBackend {
   void ResumeVoice(int voice, double offsetSeconds) override;
   void StopVoice(int voice) override;
   void EndFrame() override;
+  // Pauses the device's mixing (ALC_SOFT_pause_device; OpenAL Soft locks the device itself).
+  void HoldDevice(bool hold) override;
 
  private:
   struct Device;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/core/game_object.h"
+#include "host/core/transform_change_list.h"
 #include "host/engine.h"
 
 namespace host {
@@ -13,27 +14,42 @@ Transform::Transform(const Transform& other)
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
+Transform::~Transform() {
+  if (changeList_) changeList_->Drop(*this);
+}
+
+namespace {
+// Bit-for-bit the same value (not the approximate operator==): only an unchanged write is skipped.
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+}  // namespace
+
 void Transform::MarkDirty() {
   if (dirty_) return;  // descendants of a dirty transform are dirty already
   dirty_ = true;
   ++changeCount_;
   ++globalChanges_;
+  if (changeList_ && listedAt_ < 0) changeList_->Listed(*this);
   for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
+  if (Same(p, localPosition_)) return;
   localPosition_ = p;
   dirty_ = false;
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
-  localRotation_ = q.normalized();
+  const Quaternion n = q.normalized();
+  if (Same(n, localRotation_)) return;
+  localRotation_ = n;
   dirty_ = false;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
+  if (Same(s, localScale_)) return;
   localScale_ = s;
   dirty_ = false;
   MarkDirty();

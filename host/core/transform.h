@@ -9,13 +9,15 @@
 
 namespace host {
 
+class TransformChangeList;
+
 enum class Space { Self, World };
 
 class Transform : public Component {
  public:
   Transform() = default;
   Transform(const Transform& other);
-  ~Transform() override = default;
+  ~Transform() override;
 
   // Local placement (relative to the parent).
   const Vector3& localPosition() const { return localPosition_; }
@@ -78,12 +80,16 @@ class Transform : public Component {
   // Bumped whenever the world placement may have changed (this transform or a parent moved,
   // or it was reparented). Services that mirror placements (physics, navigation) compare it
   // instead of comparing matrices; the global count tells them whether anything moved at all.
+  // Writing the value a placement already has (the same local position, rotation or scale) is
+  // not a change. A service that wants only the transforms that changed watches them through a
+  // TransformChangeList.
   uint32_t changeCount() const { return changeCount_; }
   static uint64_t globalChangeCount() { return globalChanges_; }
 
  private:
   friend class Engine;
   friend class GameObject;
+  friend class TransformChangeList;
   void MarkDirty();
 
   Vector3 localPosition_;
@@ -95,6 +101,13 @@ class Transform : public Component {
   mutable bool dirty_ = true;
   uint32_t changeCount_ = 0;
   static inline uint64_t globalChanges_ = 0;
+  // Watching: the list told of changes, how many watches it holds, the watcher's token for this
+  // transform, and where this transform sits on the list's changed entries (-1 when not there).
+  TransformChangeList* changeList_ = nullptr;
+  int watchCount_ = 0;
+  int watchToken_ = -1;
+  int listedAt_ = -1;
+  int watchedAt_ = -1;  // place in the list's watched transforms
 };
 
 }  // namespace host

@@ -37,7 +37,17 @@ struct FieldInfo {
   std::function<bool(Object&, const DataNode&, FieldContext&)> read;
   std::function<DataNode(const Object&)> write;
   std::function<void(Object&, const ObjectRemap&)> remap;
+  // Reference fields only: the object referred to now (null when unset), for tools that write
+  // the reference back as a path.
+  std::function<Object*(const Object&)> target;
+  // Enumerations authored by name: their names and values (null otherwise), for tools' pickers.
+  const std::vector<std::pair<std::string, int>>* enumNames = nullptr;
 };
+
+template <class F>
+struct IsRefField : std::false_type {};
+template <class U>
+struct IsRefField<Ref<U>> : std::true_type {};
 
 struct OpInfo {
   std::string name;
@@ -140,6 +150,9 @@ class TypeBuilder {
     };
     f.write = [member](const Object& o) { return FieldCodec<F>::Write(static_cast<const T&>(o).*member); };
     f.remap = [member](Object& o, const ObjectRemap& map) { FieldCodec<F>::Remap(static_cast<T&>(o).*member, map); };
+    if constexpr (IsRefField<F>::value)
+      f.target = [member](const Object& o) -> Object* { return (static_cast<const T&>(o).*member).get(); };
+    if constexpr (std::is_enum_v<F>) f.enumNames = EnumNames<F>::Get();
     info_.fields.push_back(std::move(f));
     return *this;
   }

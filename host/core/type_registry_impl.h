@@ -12,6 +12,15 @@ class GameObject;
 
 namespace detail {
 
+// Names U through a type that depends on T, so U need only be complete where a Register<T>
+// is instantiated (clang checks typeid of a non-dependent type at the template's definition).
+template <class T, class U>
+struct DependentOn {
+  using type = U;
+};
+template <class T, class U>
+using Complete = typename DependentOn<T, U>::type;
+
 template <class T>
 concept HasReflect = requires(TypeBuilder<T>& b) { T::Reflect(b); };
 
@@ -62,9 +71,9 @@ TypeInfo& TypeRegistry::Register(const std::string& name) {
   if constexpr (!std::is_void_v<Base>) {
     info->base = Find(typeid(Base));
   } else if constexpr (std::is_base_of_v<Behaviour, T> && !std::is_same_v<Behaviour, T>) {
-    info->base = Find(typeid(Behaviour));
+    info->base = Find(typeid(detail::Complete<T, Behaviour>));
   } else if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<Component, T>) {
-    info->base = Find(typeid(Component));
+    info->base = Find(typeid(detail::Complete<T, Component>));
   }
   TypeInfo& added = Add(std::move(info));
   if constexpr (detail::HasReflect<T>) {

@@ -4,9 +4,11 @@
 #include <Recast.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "host/core/log.h"
 #include "host/nav/nav_mesh_agent.h"
 #include "host/physics/box_collider.h"
 #include "host/physics/capsule_collider.h"
@@ -59,7 +61,80 @@ void AppendBox(const Transform& tr, const Vector3& center, const Vector3& size, 
 
 bool IsAgentPart(const GameObject& go) { return go.GetComponentInParent<NavMeshAgent>() != nullptr; }
 
+bool Finite(const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool Inside(const Vector3& p) {
+  return Finite(p) && std::fabs(p.x) <= kNavWorldBound && std::fabs(p.y) <= kNavWorldBound &&
+         std::fabs(p.z) <= kNavWorldBound;
+}
+std::string Text(const Vector3& p) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "[%g, %g, %g]", p.x, p.y, p.z);
+  return buffer;
+}
+
+// The local box a collider bakes as. Round shapes block as their boxes: a little more than
+// they cover, never less.
+bool BakeBox(const Collider& c, Vector3& center, Vector3& size) {
+  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+    center = box->center;
+    size = box->size;
+  } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+    float d = sphere->radius * 2;
+    center = sphere->center;
+    size = {d, d, d};
+  } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+    size = Vector3(cap->radius * 2, cap->radius * 2, cap->radius * 2);
+    int axis = cap->direction < 0 || cap->direction > 2 ? 1 : cap->direction;
+    size[axis] = std::max(cap->height, cap->radius * 2);
+    center = cap->center;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool BakesIntoNavMesh(const Collider& c) {
+  const GameObject& go = c.gameObject();
+  if (!go.activeInHierarchy() || IsAgentPart(go)) return false;
+  return c.enabled() && !c.isTrigger && !c.attachedRigidbody() && !dynamic_cast<const CharacterController*>(&c);
+}
+
+std::string NavColliderProblem(const Collider& c) {
+  const Transform& tr = c.transform();
+  const std::string kind = dynamic_cast<const BoxCollider*>(&c)       ? "BoxCollider"
+                           : dynamic_cast<const SphereCollider*>(&c)  ? "SphereCollider"
+                           : dynamic_cast<const CapsuleCollider*>(&c) ? "CapsuleCollider"
+                                                                      : "MeshCollider";
+  Vector3 scale = tr.lossyScale();
+  if (!Finite(scale) || scale.x == 0 || scale.y == 0 || scale.z == 0)
+    return kind + ": the object's scale " + Text(scale) + " is zero or not finite";
+  Vector3 center, size;
+  if (BakeBox(c, center, size)) {
+    if (!Finite(size) || size.x <= 0 || size.y <= 0 || size.z <= 0)
+      return kind + ": size " + Text(size) + " is zero, negative or not finite";
+    if (!Finite(center)) return kind + ": center " + Text(center) + " is not finite";
+    Vector3 h = size * 0.5f;
+    for (int i = 0; i < 8; ++i) {
+      Vector3 corner = tr.TransformPoint(
+          {center.x + ((i & 1) ? h.x : -h.x), center.y + ((i & 2) ? h.y : -h.y), center.z + ((i & 4) ? h.z : -h.z)});
+      if (!Inside(corner))
+        return kind + ": reaches " + Text(corner) + ", outside the world bound of +-" +
+               std::to_string(static_cast<int>(kNavWorldBound)) + " units (size " + Text(size) + ")";
+    }
+    return "";
+  }
+  if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+    for (const Vector3& p : mesh->vertices) {
+      Vector3 w = tr.TransformPoint(p);
+      if (!Inside(w))
+        return kind + ": a vertex at " + Text(w) + " is outside the world bound of +-" +
+               std::to_string(static_cast<int>(kNavWorldBound)) + " units";
+    }
+  }
+  return "";
+}
 
 void CollectNavGeometry(Scene& scene, std::vector<float>& v, std::vector<int>& t) {
   std::vector<Collider*> colliders;
@@ -69,19 +144,17 @@ void CollectNavGeometry(Scene& scene, std::vector<float>& v, std::vector<int>& t
     colliders.clear();
     go->GetComponents<Collider>(colliders);
     for (Collider* c : colliders) {
-      if (!c->enabled() || c->isTrigger || c->attachedRigidbody() || dynamic_cast<CharacterController*>(c)) continue;
+      if (!BakesIntoNavMesh(*c)) continue;
+      std::string problem = NavColliderProblem(*c);
+      if (!problem.empty()) {
+        Debug::LogWarning("Navigation: " + go->transform().path() + ": " + problem +
+                          "; it is left out of the navigation mesh");
+        continue;
+      }
       const Transform& tr = c->transform();
-      if (auto* box = dynamic_cast<BoxCollider*>(c)) {
-        AppendBox(tr, box->center, box->size, v, t);
-      } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
-        // Round shapes block as their boxes: a little more than they cover, never less.
-        float d = sphere->radius * 2;
-        AppendBox(tr, sphere->center, {d, d, d}, v, t);
-      } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
-        Vector3 size(cap->radius * 2, cap->radius * 2, cap->radius * 2);
-        int axis = cap->direction < 0 || cap->direction > 2 ? 1 : cap->direction;
-        size[axis] = std::max(cap->height, cap->radius * 2);
-        AppendBox(tr, cap->center, size, v, t);
+      Vector3 center, size;
+      if (BakeBox(*c, center, size)) {
+        AppendBox(tr, center, size, v, t);
       } else if (auto* mesh = dynamic_cast<MeshCollider*>(c)) {
         const int nv = static_cast<int>(mesh->vertices.size());
         if (mesh->triangles.size() % 3 != 0) continue;  // reported by the physics world
@@ -138,8 +211,32 @@ bool BuildNavMeshData(const std::vector<float>& verts, const std::vector<int>& t
   cfg.maxVertsPerPoly = 6;
   cfg.detailSampleDist = 6.0f * cfg.cs;
   cfg.detailSampleMaxError = 1.0f * cfg.ch;
+  if (!(cfg.cs > 0) || !(cfg.ch > 0) || !std::isfinite(cfg.cs) || !std::isfinite(cfg.ch)) {
+    error = "the cell size and height must be positive";
+    return false;
+  }
+  for (float f : verts)
+    if (!std::isfinite(f) || std::fabs(f) > kNavWorldBound) {
+      error = "a vertex lies outside the world bound";
+      return false;
+    }
+  for (int i : tris)
+    if (i < 0 || i >= nverts) {
+      error = "a triangle names a vertex that does not exist";
+      return false;
+    }
   rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
+  // The grid's size in cells, checked before Recast allocates or walks it.
+  const double cellsX = std::ceil((static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
+  const double cellsZ = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+  if (cellsX < 1 || cellsZ < 1) return true;  // a line or a point: nothing to walk on
+  if (cellsX * cellsZ > 40000000) {
+    error = "the level is too large for one navigation tile (" + std::to_string(static_cast<long long>(cellsX)) +
+            " x " + std::to_string(static_cast<long long>(cellsZ)) + " cells)";
+    return false;
+  }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  if (cfg.width < 1 || cfg.height < 1) return true;
   if (static_cast<int64_t>(cfg.width) * cfg.height > 40000000) {
     error = "the level is too large for one navigation tile (" + std::to_string(cfg.width) + " x " +
             std::to_string(cfg.height) + " cells)";

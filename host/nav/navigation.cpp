@@ -183,6 +183,11 @@ struct Navigation::Impl {
     if (requestHead == requests.size()) {
       requests.clear();
       requestHead = 0;
+    } else if (requestHead > requests.size() / 2) {
+      // Never quite drained (new requests every frame): drop the submitted front so the FIFO
+      // stays within its capacity instead of growing for ever.
+      requests.erase(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(requestHead));
+      requestHead = 0;
     }
   }
 
@@ -366,6 +371,9 @@ void Navigation::AddAgent(NavMeshAgent& a) {
   if (a.agentIndex_ >= 0) return;
   a.agentIndex_ = static_cast<int>(m.agents.size());
   m.agents.push_back(&a);
+  // Each agent waits in the request FIFO at most once, and the FIFO drops its submitted front
+  // before it doubles: twice the agents is all it ever holds (grown ahead, not per agent).
+  if (m.requests.capacity() < m.agents.size() * 2) m.requests.reserve(m.agents.size() * 4);
   a.warnedOffMesh_ = false;
   if (m.crowd && m.Place(a)) m.Requeue(a);
 }
@@ -450,6 +458,43 @@ float Navigation::RemainingDistance(const NavMeshAgent& a) const {
   if (ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
     d += dtVdist(ag->corridor.getTarget(), ag->targetPos);
   return d;
+}
+
+bool Navigation::MeshTriangles(std::vector<Vector3>& out) const {
+  const dtNavMesh* mesh = impl_->mesh;
+  if (!mesh) return false;
+  for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh->getTile(i);
+    if (!tile || !tile->header) continue;
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+      auto at = [&](int v) {
+        const float* f = &tile->verts[poly.verts[v] * 3];
+        return Vector3{f[0], f[1], f[2]};
+      };
+      for (int v = 2; v < poly.vertCount; ++v) {
+        out.push_back(at(0));
+        out.push_back(at(v - 1));
+        out.push_back(at(v));
+      }
+    }
+  }
+  return true;
+}
+
+bool Navigation::PathCorners(const NavMeshAgent& a, std::vector<Vector3>& corners) const {
+  corners.clear();
+  if (!HasPath(a)) return false;
+  const dtCrowdAgent* ag = impl_->crowd->getAgent(a.crowdIndex_);
+  const dtPathCorridor& c = ag->corridor;
+  int n = 0;
+  impl_->query->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), impl_->scratch, nullptr,
+                                 nullptr, &n, kMaxStraight);
+  corners.push_back({ag->npos[0], ag->npos[1], ag->npos[2]});
+  for (int i = 0; i < n; ++i)
+    corners.push_back({impl_->scratch[i * 3], impl_->scratch[i * 3 + 1], impl_->scratch[i * 3 + 2]});
+  return true;
 }
 
 Vector3 Navigation::Velocity(const NavMeshAgent& a) const {

@@ -64,6 +64,13 @@ class Navigation : public Service {
   float RemainingDistance(const NavMeshAgent& agent) const;
   Vector3 Velocity(const NavMeshAgent& agent) const;
 
+  // Read-only views for debug drawing (world units). The current mesh's polygons as triangles
+  // (three points each, appended); false without a mesh.
+  bool MeshTriangles(std::vector<Vector3>& triangles) const;
+  // The agent's path from its position to the end of its corridor, corner by corner
+  // (replaces `corners`); false while it has no path.
+  bool PathCorners(const NavMeshAgent& agent, std::vector<Vector3>& corners) const;
+
   // Backend objects for benchmarks against raw calls (dtNavMesh*, dtNavMeshQuery*, dtCrowd*).
   void* backendNavMesh() const;
   void* backendQuery() const;

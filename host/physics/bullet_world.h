@@ -48,6 +48,10 @@ struct ColliderEntry {
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
   std::vector<uint64_t> touched, touchedNow;  // controllers: colliders touched by the last Move
+  // The other entries on the same transform (the world's change list names transforms).
+  ColliderEntry* nextOnTransform = nullptr;
+  int watchSlot = -1;
+  int gridSlot = -1;  // in the world's query grid
 };
 
 inline ColliderEntry* EntryOf(const btCollisionObject* o) {

@@ -1,5 +1,7 @@
 #include "host/physics/physics.h"
 
+#include <stdexcept>
+
 #include "host/physics/collider.h"
 #include "host/physics/physics_world.h"
 
@@ -25,6 +27,17 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
                       QueryTriggerInteraction triggers) {
   RaycastHit hit;
   return World().Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      std::span<const Collider* const> ignore, int layerMask, QueryTriggerInteraction triggers) {
+  return World().Raycast(origin, direction, hit, maxDistance, layerMask, triggers, ignore);
+}
+
+int Physics::RaycastFan(const Vector3& origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                        float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+  if (hits.size() < directions.size()) throw std::invalid_argument("RaycastFan: fewer hit records than rays");
+  return World().RaycastFan(origin, directions, hits, maxDistance, layerMask, triggers);
 }
 
 bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit, int layerMask,

@@ -2,6 +2,7 @@
 // Physics: the game's queries on the current engine's physics world. Results go into
 // caller-owned objects and buffers; no query allocates once its buffer has grown.
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "host/core/math.h"
@@ -37,6 +38,17 @@ struct Physics {
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
                       int layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same ray, passing through the colliders in `ignore` (the caster's own shapes, say).
+  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      std::span<const Collider* const> ignore, int layerMask = DefaultRaycastLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Several rays from one origin (a sensor's sight lines), each answered exactly as Raycast
+  // answers it, with the colliders near the origin gathered once for all of them. hits[i] gets
+  // ray i's first hit, or a null collider when it hits nothing; `hits` must be at least as long
+  // as `directions`. Returns the number of rays that hit.
+  static int RaycastFan(const Vector3& origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                        float maxDistance, int layerMask = DefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static bool Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit,
                        int layerMask = DefaultRaycastLayers,
                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

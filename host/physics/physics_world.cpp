@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "host/core/log.h"
+#include "host/core/transform_change_list.h"
 #include "host/physics/bullet_world.h"
 #include "host/physics/mesh_collider.h"
+#include "host/physics/query_grid.h"
+#include "host/physics/shape_distance.h"
 
 namespace host {
 
@@ -36,6 +39,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<std::unique_ptr<ColliderEntry>> entries;
+  // The broadphase boxes again, in a grid the queries read (kept in step below).
+  QueryGrid grid;
   std::vector<std::pair<uint64_t, uint64_t>> ignored;  // sorted
 
   struct Pair {
@@ -63,22 +68,88 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   // so queries re-read these few before running (the rest wait for the step).
   std::vector<Collider*> fresh, freshCheck;
 
-  uint64_t syncedGlobal = ~0ull;
+  // Transforms of the entries that moved since the last sync; a watch slot holds the entries
+  // that share one transform.
+  TransformChangeList changes;
+  std::vector<ColliderEntry*> watchSlots;
+  std::vector<int> freeWatchSlots;
+
   uint32_t queryStamp = 0;
+  // Bumped whenever a broadphase box or the set of objects may have changed: a sphere query's
+  // broadphase candidates stay valid for a fan of rays from its centre until then.
+  uint64_t layout = 0;
+  int64_t placementUpdates = 0;
+  struct Gathered {
+    btVector3 center;
+    btScalar radius = -1;
+    uint64_t layout = 0;
+    std::vector<const QueryShape*> shapes;
+  } gathered;
   std::vector<std::pair<uint64_t, Collider*>> overlapFound;
+  // Colliders a fan of rays may meet, with their broadphase boxes.
+  struct FanCandidate {
+    const btCollisionObject* object;
+    btVector3 bounds[2];
+  };
+  std::vector<FanCandidate> fan;
   btSphereShape querySphere{1.0};
   btCollisionObject queryObject;
 
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(this);
     queryObject.setCollisionShape(&querySphere);
+    overlapFound.reserve(256);
+    fan.reserve(256);
+    gathered.shapes.reserve(256);
   }
   ~Impl() override {
     for (auto& e : entries) {
       world.removeCollisionObject(e->object3d.get());
       e->collider->worldIndex_ = -1;
+      changes.Unwatch(*e->transform);
     }
     entries.clear();
+  }
+
+  // Every object whose broadphase box reaches the box of the sphere (center, radius).
+  void Gather(const btVector3& center, btScalar radius) {
+    gathered.shapes.clear();
+    const btVector3 reach(radius, radius, radius);
+    grid.Query(center - reach, center + reach, gathered.shapes);
+    gathered.center = center;
+    gathered.radius = radius;
+    gathered.layout = layout;
+  }
+
+  // Bullet's own contact test of the query sphere (placed already) against one object.
+  bool PairTouches(btCollisionObject& o);
+
+  void Watch(ColliderEntry& e) {
+    int slot = changes.TokenOf(*e.transform);
+    if (slot < 0) {
+      if (freeWatchSlots.empty()) {
+        slot = static_cast<int>(watchSlots.size());
+        watchSlots.push_back(nullptr);
+      } else {
+        slot = freeWatchSlots.back();
+        freeWatchSlots.pop_back();
+      }
+    }
+    changes.Watch(*e.transform, slot);
+    e.watchSlot = slot;
+    e.nextOnTransform = watchSlots[static_cast<size_t>(slot)];
+    watchSlots[static_cast<size_t>(slot)] = &e;
+  }
+
+  void Unwatch(ColliderEntry& e) {
+    if (e.watchSlot < 0) return;
+    ColliderEntry** link = &watchSlots[static_cast<size_t>(e.watchSlot)];
+    while (*link && *link != &e) link = &(*link)->nextOnTransform;
+    if (*link) *link = e.nextOnTransform;
+    if (!watchSlots[static_cast<size_t>(e.watchSlot)]) freeWatchSlots.push_back(e.watchSlot);
+    changes.Unwatch(*e.transform);
+    e.watchSlot = -1;
+    e.nextOnTransform = nullptr;
   }
 
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -213,6 +284,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       e.worldCenterOffset = Vector3::Scale(c.center, e.scale);
       body->setUserPointer(&e);
       world.addRigidBody(body.get());
+      ++layout;
       e.object3d = std::move(body);
       rb.bodyIndex_ = index;
       ApplyBodySettings(e);
@@ -230,11 +302,17 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       obj->setUserPointer(&e);
       obj->setUserIndex3(0);
       world.addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      ++layout;
       e.object3d = std::move(obj);
     }
     e.object3d->setUserIndex2(QueryBits(e));
+    // The box the step would give it (padded by the contact threshold), so the grid's copy is
+    // Bullet's from the start.
+    world.updateSingleAabb(e.object3d.get());
+    e.gridSlot = grid.Insert(*e.object3d);
     c.worldIndex_ = index;
     entries.push_back(std::move(owned));
+    Watch(e);
     fresh.push_back(&c);
   }
 
@@ -277,7 +355,11 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       e.body->pendingAngular_ = FromBt(b->getAngularVelocity());
       e.body->bodyIndex_ = -1;
     }
+    grid.Erase(e.gridSlot);
+    e.gridSlot = -1;
     world.removeCollisionObject(e.object3d.get());
+    ++layout;
+    Unwatch(e);
     c.worldIndex_ = -1;
     if (!fresh.empty()) std::erase(fresh, &c);
     if (index != static_cast<int>(entries.size()) - 1) {
@@ -308,6 +390,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     }
     btTransform placement = PlacementOf(e, c);
     e.transformVersion = e.transform->changeCount();
+    ++placementUpdates;
     btCollisionObject* o = e.object3d.get();
     o->setWorldTransform(placement);
     if (e.carrier) {
@@ -316,6 +399,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       if (e.dynamic) b->activate(true);
     }
     world.updateSingleAabb(o);
+    grid.Update(e.gridSlot);
+    ++layout;
   }
 
   void ProcessRebuilds() {
@@ -328,13 +413,15 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     rebuild.clear();
   }
 
+  // Only the entries whose transforms changed since the last sync are visited.
   void SyncTransforms() {
     SyncFresh();
-    if (Transform::globalChangeCount() == syncedGlobal) return;
-    for (auto& e : entries)
-      if (e->transform->changeCount() != e->transformVersion) UpdatePlacement(*e);
+    if (changes.empty()) return;
+    changes.Take([&](int slot) {
+      for (ColliderEntry* e = watchSlots[static_cast<size_t>(slot)]; e; e = e->nextOnTransform)
+        if (e->transform->changeCount() != e->transformVersion) UpdatePlacement(*e);
+    });
     ProcessRebuilds();
-    syncedGlobal = Transform::globalChangeCount();
   }
 
   bool FieldsChanged(const ColliderEntry& e) const {
@@ -353,6 +440,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       }
       e.layer = e.object->layer();
       e.object3d->setUserIndex2(QueryBits(e));
+      grid.SetBits(e.gridSlot, QueryBits(e));
       if (e.carrier) ApplyBodySettings(e);
     }
     ProcessRebuilds();
@@ -372,6 +460,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       } else {
         e.layer = e.object->layer();
         e.object3d->setUserIndex2(QueryBits(e));
+        grid.SetBits(e.gridSlot, QueryBits(e));
         fresh.push_back(c);
       }
     }
@@ -520,11 +609,13 @@ void PhysicsWorld::OnFixedStep(double fixedSeconds) {
   Impl& m = *impl_;
   ++steps_;
   m.SyncFields();
-  m.syncedGlobal = ~0ull;
   m.SyncTransforms();
   for (auto& e : m.entries)
     if (e->carrier) e->preStepVelocity = FromBt(static_cast<btRigidBody*>(e->object3d.get())->getLinearVelocity());
   m.world.stepSimulation(fixedSeconds, 0);
+  ++m.layout;
+  for (auto& e : m.entries)
+    if (e->mover) m.grid.Update(e->gridSlot);  // the step moved bodies' boxes
   m.WriteBackBodies();
   m.CollectPairs();
   m.Deliver();
@@ -556,6 +647,7 @@ void PhysicsWorld::RebuildAround(GameObject& object) {
 }
 
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->entries.size()); }
+int64_t PhysicsWorld::placementUpdates() const { return impl_->placementUpdates; }
 void* PhysicsWorld::backendWorld() const { return &impl_->world; }
 void* PhysicsWorld::backendObject(const Collider& c) const {
   if (c.worldIndex_ < 0) return nullptr;
@@ -590,7 +682,14 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     }
   } else {
     m.ignored.erase(it);
-    if (a.worldIndex_ >= 0) m.world.refreshBroadphaseProxy(m.entries[static_cast<size_t>(a.worldIndex_)]->object3d.get());
+    if (a.worldIndex_ >= 0) {
+      ColliderEntry& e = *m.entries[static_cast<size_t>(a.worldIndex_)];
+      m.world.refreshBroadphaseProxy(e.object3d.get());  // a new proxy: file it again
+      m.world.updateSingleAabb(e.object3d.get());
+      m.grid.Erase(e.gridSlot);
+      e.gridSlot = m.grid.Insert(*e.object3d);
+      ++m.layout;
+    }
   }
 }
 
@@ -606,13 +705,16 @@ namespace {
 // index (kept in step with the components at every step, and for newly added colliders before
 // every query), not the components: a ray passes many candidates and each pointer chase costs.
 
-bool Accepts(const btBroadphaseProxy* proxy, int layerMask, bool hitTriggers) {
-  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-  if (!o || !o->getUserPointer()) return false;
-  int bits = o->getUserIndex2();
+bool AcceptsBits(int bits, int layerMask, bool hitTriggers) {
   if (!(layerMask & (1 << (bits & 31)))) return false;
   if (!hitTriggers && (bits & kTriggerBit)) return false;
   return true;
+}
+
+bool Accepts(const btBroadphaseProxy* proxy, int layerMask, bool hitTriggers) {
+  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (!o || !o->getUserPointer()) return false;
+  return AcceptsBits(o->getUserIndex2(), layerMask, hitTriggers);
 }
 
 struct RayCallback : public btCollisionWorld::RayResultCallback {
@@ -620,8 +722,12 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
   bool hitTriggers;
   btScalar length;
   btVector3 normal;
+  std::span<const Collider* const> ignore;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return Accepts(proxy, layerMask, hitTriggers);
+    if (!Accepts(proxy, layerMask, hitTriggers)) return false;
+    if (ignore.empty()) return true;
+    const Collider* c = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject))->collider;
+    return std::find(ignore.begin(), ignore.end(), c) == ignore.end();
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction * length <= kStartInside) return m_closestHitFraction;  // the ray starts inside it
@@ -657,29 +763,130 @@ struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+bool PhysicsWorld::Impl::PairTouches(btCollisionObject& o) {
+  OverlapCallback cb;
+  cb.self = &queryObject;
+  cb.layerMask = ~0;
+  cb.hitTriggers = true;
+  if (++queryStamp == 0 || queryStamp > 0x7fffffff) queryStamp = 1;
+  cb.stamp = static_cast<int>(queryStamp);
+  const size_t before = overlapFound.size();
+  cb.found = &overlapFound;
+  world.contactPairTest(&queryObject, &o, cb);
+  // The pair test reports into the list itself; keep the answer, not the entry.
+  const bool touched = overlapFound.size() > before;
+  overlapFound.resize(before);
+  return touched;
+}
+
+namespace {
+
+bool HitsTriggers(QueryTriggerInteraction triggers, bool queriesHitTriggers) {
+  return triggers == QueryTriggerInteraction::Collide ||
+         (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+}
+
+btScalar RayLength(float maxDistance) {
+  return std::isfinite(maxDistance) ? std::min<btScalar>(maxDistance, kMaxRay) : kMaxRay;
+}
+
+void FillHit(const RayCallback& cb, const Vector3& origin, const Vector3& dir, btScalar distance, RaycastHit& hit) {
+  const ColliderEntry* e = EntryOf(cb.m_collisionObject);
+  hit.collider = e->collider;
+  hit.distance = static_cast<float>(cb.m_closestHitFraction * distance);
+  hit.point = origin + dir * hit.distance;
+  hit.normal = FromBt(btVector3(cb.normal).safeNormalize());
+}
+
+// A ray that starts this deep inside a box, sphere or capsule never hits it (rays do not hit
+// what they start in), so a fan of rays leaves that shape out from the start.
+constexpr btScalar kDeepInside = 1e-3;
+// Fans reaching further than this go through the whole world ray by ray.
+constexpr btScalar kFanReach = 1000;
+
+}  // namespace
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                           int layerMask, QueryTriggerInteraction triggers) {
+                           int layerMask, QueryTriggerInteraction triggers, std::span<const Collider* const> ignore) {
   Impl& m = *impl_;
   m.SyncTransforms();
   float len = direction.magnitude();
   if (!(len > 1e-12f) || !(maxDistance > 0)) return false;
   Vector3 dir = direction / len;
-  btScalar distance = std::isfinite(maxDistance) ? std::min<btScalar>(maxDistance, kMaxRay) : kMaxRay;
+  btScalar distance = RayLength(maxDistance);
   btVector3 from = ToBt(origin);
   btVector3 to = from + ToBt(dir) * distance;
   RayCallback cb;
   cb.layerMask = layerMask;
-  cb.hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                   (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+  cb.hitTriggers = HitsTriggers(triggers, queriesHitTriggers);
   cb.length = distance;
+  cb.ignore = ignore;
   m.world.rayTest(from, to, cb);
   if (!cb.m_collisionObject) return false;
-  ColliderEntry* e = EntryOf(cb.m_collisionObject);
-  hit.collider = e->collider;
-  hit.distance = static_cast<float>(cb.m_closestHitFraction * distance);
-  hit.point = origin + dir * hit.distance;
-  hit.normal = FromBt(cb.normal.safeNormalize());
+  FillHit(cb, origin, dir, distance, hit);
   return true;
+}
+
+int PhysicsWorld::RaycastFan(const Vector3& origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                             float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+  Impl& m = *impl_;
+  for (size_t i = 0; i < directions.size(); ++i) hits[i] = RaycastHit{};
+  if (directions.empty() || !(maxDistance > 0)) return 0;
+  const btScalar distance = RayLength(maxDistance);
+  int count = 0;
+  if (distance > kFanReach) {
+    for (size_t i = 0; i < directions.size(); ++i)
+      count += Raycast(origin, directions[i], hits[i], maxDistance, layerMask, triggers);
+    return count;
+  }
+  m.SyncTransforms();
+  const bool hitTriggers = HitsTriggers(triggers, queriesHitTriggers);
+  const btVector3 from = ToBt(origin);
+  // Every collider a ray of this length can reach has its broadphase box inside the box around
+  // the origin; those the origin is deep inside are left out (no ray hits them).
+  m.fan.clear();
+  // Usually right after the sensor's sphere query from the same centre: its candidates serve.
+  const Impl::Gathered& g = m.gathered;
+  if (!(g.layout == m.layout && g.radius >= distance && g.center == from)) m.Gather(from, distance);
+  const btVector3 reach(distance, distance, distance);
+  const btVector3 lo = from - reach, hi = from + reach;
+  for (const QueryShape* shape : m.gathered.shapes) {
+    if (!TestAabbAgainstAabb2(shape->min, shape->max, lo, hi)) continue;
+    if (!AcceptsBits(shape->bits, layerMask, hitTriggers)) continue;
+    btScalar inside;
+    if (PointDistance(*shape, from, inside) && inside < -kDeepInside) continue;
+    m.fan.push_back({shape->object, {shape->min, shape->max}});
+  }
+
+  btTransform fromPlacement(btQuaternion::getIdentity(), from);
+  for (size_t i = 0; i < directions.size(); ++i) {
+    const float len = directions[i].magnitude();
+    if (!(len > 1e-12f)) continue;
+    const Vector3 dir = directions[i] / len;
+    const btVector3 to = from + ToBt(dir) * distance;
+    RayCallback cb;
+    cb.layerMask = layerMask;
+    cb.hitTriggers = hitTriggers;
+    cb.length = distance;
+    const btVector3 ray = to - from;
+    const btVector3 inverse(ray.x() == 0 ? BT_LARGE_FLOAT : 1 / ray.x(), ray.y() == 0 ? BT_LARGE_FLOAT : 1 / ray.y(),
+                            ray.z() == 0 ? BT_LARGE_FLOAT : 1 / ray.z());
+    const unsigned signs[3] = {inverse.x() < 0, inverse.y() < 0, inverse.z() < 0};
+    const btTransform toPlacement(btQuaternion::getIdentity(), to);
+    // Bullet's test of one shape for every candidate whose box the ray crosses, as the world's
+    // ray test does (its single-shape test is not exact enough to leave out any of them).
+    for (const Impl::FanCandidate& c : m.fan) {
+      if (cb.m_closestHitFraction == 0) break;
+      btScalar enter = 0;
+      if (!btRayAabb2(from, inverse, signs, c.bounds, enter, 0, 1)) continue;
+      btCollisionWorld::rayTestSingle(fromPlacement, toPlacement, const_cast<btCollisionObject*>(c.object),
+                                      c.object->getCollisionShape(), c.object->getWorldTransform(), cb);
+    }
+    if (!cb.m_collisionObject) continue;
+    FillHit(cb, origin, dir, distance, hits[i]);
+    ++count;
+  }
+  return count;
 }
 
 int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results, int layerMask,
@@ -688,18 +895,31 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector
   results.clear();
   if (!(radius >= 0)) return 0;
   m.SyncTransforms();
-  m.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
-  m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  OverlapCallback cb;
-  cb.self = &m.queryObject;
-  cb.layerMask = layerMask;
-  cb.hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                   (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
-  if (++m.queryStamp == 0 || m.queryStamp > 0x7fffffff) m.queryStamp = 1;
-  cb.stamp = static_cast<int>(m.queryStamp);
+  const btScalar r = std::max(radius, 1e-4f);
+  const btVector3 c = ToBt(center);
+  const bool hitTriggers = HitsTriggers(triggers, queriesHitTriggers);
   m.overlapFound.clear();
-  cb.found = &m.overlapFound;
-  m.world.contactTest(&m.queryObject, cb);
+  // The broadphase names the colliders whose boxes reach the sphere's box (kept for a fan of
+  // rays from the same centre); primitives are then decided exactly, other shapes (meshes) by
+  // Bullet's test of that one pair.
+  m.Gather(c, r);
+  bool queryPlaced = false;
+  for (const QueryShape* shape : m.gathered.shapes) {
+    if (!AcceptsBits(shape->bits, layerMask, hitTriggers)) continue;
+    Touch t = SphereTouches(*shape, c, r);
+    if (t == Touch::Unknown) {
+      if (!queryPlaced) {
+        m.querySphere.setUnscaledRadius(r);
+        m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+        queryPlaced = true;
+      }
+      t = m.PairTouches(*shape->object) ? Touch::Yes : Touch::No;
+    }
+    if (t == Touch::Yes) {
+      const ColliderEntry* e = EntryOf(shape->object);
+      m.overlapFound.emplace_back(e->serial, e->collider);
+    }
+  }
   // Creation order, so callers see the same order every time.
   std::sort(m.overlapFound.begin(), m.overlapFound.end(),
             [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -802,6 +1022,7 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vector3& motion,
     return 0;
   }
   m.SyncTransforms();
+  ++m.layout;  // the capsule moves below
   ColliderEntry& e = *m.entries[static_cast<size_t>(cc.worldIndex_)];
   auto* capsule = static_cast<btConvexShape*>(e.shape.get());
   btCollisionObject* self = e.object3d.get();
@@ -937,6 +1158,7 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vector3& motion,
   // Place the capsule and the object.
   self->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
   m.world.updateSingleAabb(self);
+  m.grid.Update(e.gridSlot);
   Transform& t = cc.transform();
   t.SetPosition(t.position() + FromBt(pos - start));
   e.transformVersion = t.changeCount();

@@ -28,7 +28,9 @@ class PhysicsWorld : public Service {
 
   // Queries (see Physics).
   bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
-               QueryTriggerInteraction triggers);
+               QueryTriggerInteraction triggers, std::span<const Collider* const> ignore = {});
+  int RaycastFan(const Vector3& origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                 float maxDistance, int layerMask, QueryTriggerInteraction triggers);
   int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results, int layerMask,
                     QueryTriggerInteraction triggers);
   void IgnoreCollision(Collider& a, Collider& b, bool ignore);
@@ -60,6 +62,8 @@ class PhysicsWorld : public Service {
   // Counters for tests and benchmarks.
   int colliderCount() const;
   int64_t stepCount() const { return steps_; }
+  // Backend placements rewritten because their transforms changed (a sync visits no others).
+  int64_t placementUpdates() const;
 
   // The backend world, for benchmarks that compare against raw calls (a btDiscreteDynamicsWorld*).
   void* backendWorld() const;

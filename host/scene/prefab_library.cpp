@@ -38,6 +38,14 @@ void PrefabLibrary::AddPrepared(const std::string& name, std::shared_ptr<SceneDo
   if (!Loaded(name)) prepared_[name] = std::move(document);
 }
 
+GameObject* PrefabLibrary::Forget(const std::string& name) {
+  auto it = loaded_.find(name);
+  if (it == loaded_.end()) return nullptr;
+  GameObject* old = it->second.get();
+  loaded_.erase(it);
+  return old;
+}
+
 GameObject* PrefabLibrary::Loaded(const std::string& name) const {
   auto it = loaded_.find(name);
   return it == loaded_.end() ? nullptr : it->second.get();

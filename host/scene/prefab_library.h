@@ -43,6 +43,10 @@ class PrefabLibrary {
   std::vector<std::string> LoadedNames() const;
   // A prefab file read ahead (on a loader thread); the next Load of that name builds it.
   void AddPrepared(const std::string& name, std::shared_ptr<SceneDocument> document);
+  // Live editing: drops a loaded template so the next Load reads its file again, returning the
+  // old root (which stays in the template scene); Adopt puts a root back under its name.
+  GameObject* Forget(const std::string& name);
+  void Adopt(const std::string& name, GameObject* root) { loaded_[name] = root; }
 
  private:
   Engine& engine_;

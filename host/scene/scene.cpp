@@ -21,10 +21,22 @@ std::unique_ptr<GameObject> Scene::TakeObject(GameObject& object) {
 }
 
 void Scene::AddRoot(GameObject& object) {
-  if (std::find(roots_.begin(), roots_.end(), &object) == roots_.end()) roots_.push_back(&object);
+  if (rootSlot_.emplace(&object, roots_.size()).second) roots_.push_back(&object);
 }
 
-void Scene::RemoveRoot(GameObject& object) { std::erase(roots_, &object); }
+void Scene::RemoveRoot(GameObject& object) {
+  auto it = rootSlot_.find(&object);
+  if (it == rootSlot_.end()) return;
+  roots_[it->second] = nullptr;
+  rootSlot_.erase(it);
+  rootHoles_ = true;
+}
+
+void Scene::CompactRoots() const {
+  rootHoles_ = false;
+  std::erase(roots_, nullptr);
+  for (size_t k = 0; k < roots_.size(); ++k) rootSlot_[roots_[k]] = k;
+}
 
 void Scene::Compact() {
   if (!holes_) return;

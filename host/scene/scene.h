@@ -2,6 +2,7 @@
 // Scene: the objects of one loaded scene. The engine owns scenes; a scene owns its objects.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/core/game_object.h"
@@ -24,7 +25,10 @@ class Scene {
   // template scene, does not.
   bool live() const { return live_; }
 
-  const std::vector<GameObject*>& roots() const { return roots_; }
+  const std::vector<GameObject*>& roots() const {
+    if (rootHoles_) CompactRoots();
+    return roots_;
+  }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   size_t objectCount() const { return objects_.size(); }
 
@@ -36,6 +40,9 @@ class Scene {
   std::unique_ptr<GameObject> TakeObject(GameObject& object);
   void AddRoot(GameObject& object);
   void RemoveRoot(GameObject& object);
+  // Removed roots leave a hole, closed on the next read of roots(): adding and removing a
+  // root costs the same however many the scene has.
+  void CompactRoots() const;
   // Drops the entries of destroyed objects (nulled by the engine), keeping order.
   void Compact();
   bool holes_ = false;
@@ -46,7 +53,9 @@ class Scene {
   Role role_;
   bool live_ = false;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<GameObject*> roots_;
+  mutable std::vector<GameObject*> roots_;
+  mutable std::unordered_map<const GameObject*, size_t> rootSlot_;  // index into roots_
+  mutable bool rootHoles_ = false;
 };
 
 }  // namespace host

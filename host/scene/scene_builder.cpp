@@ -190,4 +190,15 @@ std::unique_ptr<Asset> BuildResource(const SceneDocument& document, PrefabLibrar
   return asset;
 }
 
+bool RereadResource(Asset& target, const SceneDocument& document, PrefabLibrary* prefabs, LoadErrors& errors) {
+  if (!document.readable || !document.resourceType || !document.resourceType->isInstance ||
+      !document.resourceType->isInstance(&target))
+    return false;
+  if (document.resourceFields) {
+    LoadContext ctx(errors, prefabs, nullptr, DocumentKind::Resource);
+    ctx.ReadFields(target, *document.resourceType, *document.resourceFields, "");
+  }
+  return true;
+}
+
 }  // namespace host

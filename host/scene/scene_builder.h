@@ -67,5 +67,8 @@ class SceneBuilder {
 
 // Builds a settings resource; null when the document cannot be built (errors say why).
 std::unique_ptr<Asset> BuildResource(const SceneDocument& document, PrefabLibrary* prefabs, LoadErrors& errors);
+// Live editing: reads the document's fields into a loaded resource of the same type, so code
+// holding it sees the new values. False when the document is not of the resource's type.
+bool RereadResource(Asset& target, const SceneDocument& document, PrefabLibrary* prefabs, LoadErrors& errors);
 
 }  // namespace host

@@ -55,6 +55,8 @@ LoadError SyntaxError(const std::string& file, const std::string& message) {
       e.where.column = column;
       size_t rest = message.find(": ", file.size() + 1);
       if (rest != std::string::npos) e.message = message.substr(rest + 2);
+    } else if (message.compare(0, file.size() + 2, file + ": ") == 0) {
+      e.message = message.substr(file.size() + 2);  // a file-level problem (too large, not a file)
     }
   }
   return e;
@@ -76,6 +78,11 @@ class Planner {
 
   void Run() {
     const DataNode& root = doc_.root;
+    if (root.IsNull()) {
+      Error(root, "", std::string("the ") + DocumentKindName(doc_.kind) +
+                          " file is empty (it is a map; see docs/scene-format.md)");
+      return;
+    }
     if (!root.IsMap()) {
       Error(root, "", std::string("a ") + DocumentKindName(doc_.kind) + " file is a map (see docs/scene-format.md)");
       return;
@@ -101,11 +108,8 @@ class Planner {
     CheckKeys(root, "", {"scene", "format", "objects"}, "a scene");
     const DataNode* objects = root.Find("objects");
     if (!objects || objects->IsNull()) return;  // an empty scene is fine
-    if (!objects->IsSequence()) {
-      Error(*objects, "", "'objects' is a list of objects");
-      return;
-    }
-    for (const DataNode& o : objects->items()) Object(o, -1, "");
+    if (!ObjectList(*objects, "", "'objects'")) return;
+    for (const DataNode& o : objects->items()) Object(o, -1, "", 1);
   }
 
   void Prefab(const DataNode& root) {
@@ -115,7 +119,11 @@ class Planner {
       Error(root, "", "a prefab needs 'root', its one top object");
       return;
     }
-    Object(*object, -1, "");
+    if (IsAlias(*object)) {
+      Error(*object, "", "'root' is written out, not an alias: objects cannot be shared");
+      return;
+    }
+    Object(*object, -1, "", 1);
   }
 
   void Resource(const DataNode& root) {
@@ -231,7 +239,32 @@ class Planner {
     return true;
   }
 
-  void Object(const DataNode& n, int parent, const std::string& parentPath) {
+  bool IsAlias(const DataNode& n) const {
+    return !doc_.aliasPlaces.empty() && doc_.aliasPlaces.count({n.where().line, n.where().column}) != 0;
+  }
+
+  // A list of objects is written out: an alias would repeat objects (and their paths).
+  bool ObjectList(const DataNode& list, const std::string& path, const char* what) {
+    if (!list.IsSequence()) {
+      Error(list, path, std::string(what) + " is a list of objects");
+      return false;
+    }
+    if (IsAlias(list)) {
+      Error(list, path, std::string(what) + " is a list of objects written out, not an alias");
+      return false;
+    }
+    return true;
+  }
+
+  void Object(const DataNode& n, int parent, const std::string& parentPath, int depth) {
+    if (IsAlias(n)) {
+      Error(n, parentPath, "an object is written out, not an alias: objects cannot be shared");
+      return;
+    }
+    if (depth > kMaxObjectDepth) {
+      Error(n, parentPath, "objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+      return;
+    }
     if (!n.IsMap()) {
       Error(n, parentPath, "an object is a map (name, tag, active, layer, transform, components, children)");
       return;
@@ -278,12 +311,9 @@ class Planner {
     doc_.objects.push_back(std::move(plan));
     if (const DataNode* children = n.Find("children")) {
       if (children->IsNull()) return;
-      if (!children->IsSequence()) {
-        Error(*children, path, "'children' is a list of objects");
-        return;
-      }
       std::string myPath = doc_.objects[static_cast<size_t>(index)].path;
-      for (const DataNode& c : children->items()) Object(c, index, myPath);
+      if (!ObjectList(*children, myPath, "'children'")) return;
+      for (const DataNode& c : children->items()) Object(c, index, myPath, depth + 1);
     }
   }
 
@@ -337,7 +367,7 @@ std::shared_ptr<SceneDocument> SceneDocument::Read(const std::string& path, Docu
     return doc;
   }
   std::string error;
-  if (!ReadYamlFile(path, doc->root, error)) {
+  if (!ReadYamlFile(path, doc->root, error, &doc->aliasPlaces)) {
     doc->errors.push_back(SyntaxError(path, error));
     return doc;
   }
@@ -352,7 +382,7 @@ std::shared_ptr<SceneDocument> SceneDocument::FromText(const std::string& text, 
   doc->kind = kind;
   doc->file = fileLabel;
   std::string error;
-  if (!ReadYamlText(text, fileLabel, doc->root, error)) {
+  if (!ReadYamlText(text, fileLabel, doc->root, error, &doc->aliasPlaces)) {
     doc->errors.push_back(SyntaxError(fileLabel, error));
     return doc;
   }

@@ -4,7 +4,9 @@
 // so it may run on a loader thread; building (SceneBuilder) runs on the main thread.
 // The formats are documented in docs/scene-format.md.
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/core/data.h"
@@ -63,6 +65,9 @@ struct ObjectPlan {
   std::vector<OverridePlan> overrides;
 };
 
+// Objects nested deeper than this under one root are an error (levels).
+constexpr int kMaxObjectDepth = 256;
+
 class SceneDocument {
  public:
   // Reads and checks a file. Never throws; `readable()` is false when the file is missing or
@@ -76,6 +81,8 @@ class SceneDocument {
   bool readable = false;
   LoadErrors errors;
   DataNode root;
+  // (line, column) of every alias in the file: a list of objects may not be one.
+  std::set<std::pair<int, int>> aliasPlaces;
   std::vector<ObjectPlan> objects;  // creation order: parents before children
   // Resources: the asset type and its fields.
   const TypeInfo* resourceType = nullptr;

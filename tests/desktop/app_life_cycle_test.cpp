@@ -12,15 +12,18 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "desktop/desktop_runtime.h"
 #include "game/register_types.h"
+#include "host/audio/audio_backend.h"
 #include "host/audio/audio_clip.h"
 #include "host/audio/audio_source.h"
 #include "host/audio/audio_system.h"
 #include "host/core/game_object.h"
 #include "host/engine.h"
 #include "host/prefs/player_prefs.h"
+#include "host/prefs/preference_store.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
 #include "host/services.h"
@@ -100,6 +103,77 @@ TEST(AppLifeCycle, BackgroundAndForegroundPauseFlushSilenceAndResume) {
     runtime.Step();
     runtime.Step();
     EXPECT_FALSE(engine.applicationPaused());
+  }
+  fs::remove_all(dir);
+}
+
+// What the store's main file alone holds under `key` (-1 when missing): the file as a power loss
+// would leave it, without the write-ahead log that a flush empties into it.
+int MainFileValue(const std::string& storePath, const fs::path& dir, const std::string& key) {
+  const fs::path copy = dir / "main-file-only.db";
+  fs::remove(copy);
+  fs::copy_file(storePath, copy);
+  host::PreferenceStore alone(copy.string());
+  return alone.GetInt(key, -1);
+}
+
+// A phone may freeze the app right after it says it goes to the background, before another
+// frame: the store's file and the audio device are seen to at once, inside SDL's event watch.
+// Announced on another thread (Android's way) only what is safe there happens at once, and the
+// game pauses on its own thread at its next frame; on the game's thread (iOS) all of it at once.
+TEST(AppLifeCycle, TheAnnouncedSuspensionIsHonouredBeforeAnotherFrame) {
+  const fs::path dir = fs::temp_directory_path() / ("strandfall-suspend-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string dataDir = (dir / "data").string();
+  {
+    host::ServiceOptions so;
+    so.dataDir = dataDir.c_str();
+    std::unique_ptr<host::Engine> game = desktop_test::ShippedGame(true, so);
+    host::Engine& engine = *game;
+    desktop::DesktopRuntime runtime;
+    std::string error;
+    ASSERT_TRUE(runtime.Open(engine, desktop_test::HiddenWindow(640, 360), error)) << error;
+    auto& clip = host::AssetDatabase::Get().Add<host::AudioClip>("hum", host::AudioClip::CreateSilent("hum", 30.0));
+    auto* music = engine.CreateGameObject("Music").AddComponent<host::AudioSource>();
+    music->clip = &clip;
+    music->Play();
+    for (int i = 0; i < 5; ++i) runtime.Step();
+    auto* audio = host::AudioSystem::Find();
+    const std::string store = host::PreferenceStore::Get().path();
+    ASSERT_FALSE(store.empty());
+
+    struct Case {
+      const char* name;
+      bool otherThread;
+      int value;
+    };
+    for (const Case& c : {Case{"announced on another thread", true, 1111}, Case{"announced on the game's thread", false, 2222}}) {
+      SCOPED_TRACE(c.name);
+      host::PlayerPrefs::SetInt("Currency", c.value);
+      runtime.Step();
+      ASSERT_NE(MainFileValue(store, dir, "Currency"), c.value) << "already in the main file: nothing to show";
+      if (c.otherThread)
+        std::thread([] { Push(SDL_APP_WILLENTERBACKGROUND); }).join();
+      else
+        Push(SDL_APP_WILLENTERBACKGROUND);
+      // No frame has run since.
+      EXPECT_EQ(MainFileValue(store, dir, "Currency"), c.value);
+      // Off the game's thread the device is held, on it every voice.
+      EXPECT_EQ(audio->backend().deviceHeld(), c.otherThread);
+      // The engine is touched on its own thread only.
+      EXPECT_EQ(engine.applicationPaused(), !c.otherThread);
+      EXPECT_EQ(audio->Voices()[0].held, !c.otherThread);
+      runtime.Step();
+      EXPECT_TRUE(engine.applicationPaused());
+      EXPECT_TRUE(audio->Voices()[0].held);
+
+      Push(SDL_APP_DIDENTERFOREGROUND);
+      for (int i = 0; i < 3; ++i) runtime.Step();
+      EXPECT_FALSE(engine.applicationPaused());
+      EXPECT_FALSE(audio->Voices()[0].held);
+      EXPECT_FALSE(audio->backend().deviceHeld());
+    }
   }
   fs::remove_all(dir);
 }

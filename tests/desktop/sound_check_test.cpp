@@ -1,7 +1,8 @@
 // Sound you can check: the desktop game plays through OpenAL Soft, here with its
 // file-writing backend (the "wave" driver, chosen through ALSOFT_CONF and ALSOFT_DRIVERS), so
-// no sound card is needed. The sound-check scene runs in real time while the test clicks a
-// button, holds the shoot key and sends the app to the background; the written file then
+// no sound card is needed. The shipped main menu runs in real time while the test lets its
+// music play, stops it and clicks a real button of the menu; then the sound-check scene's gun
+// fires while the shoot key is held and the app goes to the background. The written file then
 // shows the music, the click, the gunfire, and silence where there should be none.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -25,7 +26,9 @@
 #include "host/engine.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
+#include "host/scene/scene.h"
 #include "host/services.h"
+#include "host/ui/button.h"
 #include "host/ui/rect_transform.h"
 #include "shipped_game.h"
 
@@ -106,7 +109,8 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
   ::setenv("ALSOFT_DRIVERS", "wave", 1);
 
   struct Mark {
-    double music = 0, stop = 0, click = 0, fireOn = 0, fireOff = 0, fire2 = 0, away = 0, back = 0;
+    double music = 0, stop = 0, click = 0, menuEnd = 0, gunScene = 0, fireOn = 0, fireOff = 0, fire2 = 0, away = 0,
+           back = 0;
   } m;
   std::string backend;
   {
@@ -117,19 +121,20 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
     host::Engine& engine = *game;
     const double t0 = Now();  // the device opened: the file's first sample
     backend = host::AudioSystem::Find()->backend().name();
-    engine.Get<host::AssetDatabase>().SetRoot(kAssets);
     desktop::DesktopRuntime runtime;
     desktop::RuntimeOptions ro = desktop_test::HiddenWindow(640, 360);
     ro.frameCap = 60;
     std::string error;
     ASSERT_TRUE(runtime.Open(engine, ro, error)) << error;
-    ASSERT_TRUE(engine.Get<host::SceneService>().LoadSceneFile(kAssets + "/scenes/SoundCheck.yaml"));
-    // The steps below are timed from the moment the scene runs (opening the window and loading
+    // The steps below are timed from the moment a scene runs (opening the window and loading
     // may take a while on a busy machine); the file's times count from the device's opening.
-    for (int i = 0; i < 300 && !(engine.activeScene() && engine.activeScene()->name() == "SoundCheck"); ++i)
-      runtime.Step();
-    ASSERT_TRUE(engine.activeScene() && engine.activeScene()->name() == "SoundCheck");
-    const double base = Now() - t0;
+    double base = 0;
+    auto runScene = [&](const std::string& name) {
+      for (int i = 0; i < 300 && !(engine.activeScene() && engine.activeScene()->name() == name); ++i)
+        runtime.Step();
+      base = Now() - t0;
+      return engine.activeScene() && engine.activeScene()->name() == name;
+    };
     auto runUntil = [&](double t) {
       while (Now() - t0 < base + t) runtime.Step();
     };
@@ -140,14 +145,18 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
       runtime.Step();
       return Now() - t0;
     };
+    ASSERT_TRUE(engine.Get<host::SceneService>().LoadScene("MainMenu"));
+    ASSERT_TRUE(runScene("MainMenu"));
     runUntil(0.2);
     m.music = Now() - t0;
     runUntil(1.6);
-    host::GameObject::Find("Music")->GetComponent<host::AudioSource>()->Stop();
+    host::GameObject::Find("BGMusic")->GetComponent<host::AudioSource>()->Stop();
     m.stop = Now() - t0;
     runUntil(2.2);
-    // A click on the button, where it is drawn (SDL counts from the top-left).
-    const host::Rect r = host::GameObject::Find("Canvas/Button")->GetComponent<host::RectTransform>()->screenRect();
+    // A click on the menu's Settings button, where it is drawn (SDL counts from the top-left).
+    host::GameObject* settings = host::GameObject::Find("Canvas/TopBar/SettingsButton");
+    ASSERT_NE(settings, nullptr);
+    const host::Rect r = settings->GetComponent<host::RectTransform>()->screenRect();
     SDL_Event click{};
     click.type = SDL_MOUSEBUTTONDOWN;
     click.button.button = SDL_BUTTON_LEFT;
@@ -157,25 +166,34 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
     click.type = SDL_MOUSEBUTTONUP;
     SDL_PushEvent(&click);
     m.click = StepAndMark();
-    runUntil(3.0);
+    // The button did what it is there for, too.
+    ASSERT_TRUE(host::GameObject::Find("Canvas/Settings") && host::GameObject::Find("Canvas/Settings")->activeSelf());
+    runUntil(2.7);
+    m.menuEnd = Now() - t0;
+    // The gun: the sound-check scene, on its own clock from when it runs.
+    engine.Get<host::AssetDatabase>().SetRoot(kAssets);
+    ASSERT_TRUE(engine.Get<host::SceneService>().LoadSceneFile(kAssets + "/scenes/SoundCheck.yaml"));
+    ASSERT_TRUE(runScene("SoundCheck"));
+    m.gunScene = Now() - t0;
+    runUntil(0.5);
     Push(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
     m.fireOn = StepAndMark();
-    runUntil(3.8);
+    runUntil(1.3);
     Push(SDL_KEYUP, SDL_SCANCODE_LCTRL);
     m.fireOff = StepAndMark();
-    runUntil(4.8);
+    runUntil(2.3);
     // Firing again, and sent to the background while the key is still held.
     Push(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
     m.fire2 = StepAndMark();
-    runUntil(5.3);
+    runUntil(2.8);
     Push(SDL_APP_WILLENTERBACKGROUND);
     m.away = StepAndMark();
     ASSERT_TRUE(engine.applicationPaused());
-    runUntil(6.3);
+    runUntil(3.8);
     Push(SDL_APP_DIDENTERFOREGROUND);
     m.back = StepAndMark();
     Push(SDL_KEYUP, SDL_SCANCODE_LCTRL);
-    runUntil(6.6);
+    runUntil(4.1);
   }
   ::unsetenv("ALSOFT_CONF");
   ::unsetenv("ALSOFT_DRIVERS");
@@ -190,18 +208,20 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
   const double music = wav.Rms(m.music + e, m.stop - e);
   const double afterMusic = wav.Rms(m.stop + 0.25, m.click - 0.15);
   const double click = wav.Rms(m.click - 0.08, m.click + 0.15);
-  const double beforeFire = wav.Rms(m.click + 0.35, m.fireOn - e);
+  const double afterClick = wav.Rms(m.click + 0.35, m.menuEnd);
+  const double beforeFire = wav.Rms(m.gunScene + e, m.fireOn - e);
   const double fire = wav.Rms(m.fireOn + e, m.fireOff - e);
   const double fireAgain = wav.Rms(m.fire2 + e, m.away - e);
   const double away = wav.Rms(m.away + e, m.back - e);
   const double backAgain = wav.Rms(m.back + e, m.back + 0.25);
   const std::string figures = "music " + std::to_string(music) + ", after it " + std::to_string(afterMusic) +
-                              ", click " + std::to_string(click) + ", before firing " + std::to_string(beforeFire) +
+                              ", click " + std::to_string(click) + ", after it " + std::to_string(afterClick) + ", before firing " + std::to_string(beforeFire) +
                               ", firing " + std::to_string(fire) + ", firing again " + std::to_string(fireAgain) +
                               ", away " + std::to_string(away) + ", back " + std::to_string(backAgain);
   EXPECT_GT(music, loud) << figures;
   EXPECT_LT(afterMusic, quiet) << figures;
   EXPECT_GT(click, loud * 0.5) << figures;
+  EXPECT_LT(afterClick, quiet) << figures;
   EXPECT_LT(beforeFire, quiet) << figures;
   EXPECT_GT(fire, loud) << figures;
   EXPECT_GT(fireAgain, loud) << figures;
@@ -209,6 +229,44 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
   EXPECT_GT(backAgain, loud) << figures;  // the shots that were sounding go on where they were
   std::printf("sound check RMS: %s\n", figures.c_str());
   fs::remove_all(dir);
+}
+
+// Every button a player can press on the shipped screens clicks: its first call plays an audio
+// source whose clip is the "click" (so the sound starts before whatever the button goes on to do),
+// heard also where the game is stopped.
+TEST(SoundCheck, EveryButtonOfTheShippedScreensPlaysTheClickFirst) {
+  std::unique_ptr<host::Engine> game = desktop_test::ShippedGame();
+  host::Engine& engine = *game;
+  for (const char* scene : {"MainMenu", "LevelSelection", "CharacterSelection", "Gameplay_1", "Gameplay_2",
+                            "Gameplay_3", "Gameplay_4"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(engine.Get<host::SceneService>().LoadScene(scene));
+    for (int i = 0; i < 3 && !(engine.activeScene() && engine.activeScene()->name() == scene); ++i) engine.Frame();
+    ASSERT_TRUE(engine.activeScene() && engine.activeScene()->name() == scene);
+    size_t buttons = 0;
+    for (host::GameObject* root : engine.activeScene()->roots()) {
+      std::vector<host::Button*> found;
+      root->GetComponentsInChildren(found, true);
+      for (host::Button* b : found) {
+        ++buttons;
+        const std::string where = b->transform().path();
+        const auto& calls = b->onClick.calls();
+        ASSERT_FALSE(calls.empty()) << where << " does nothing when pressed";
+        const host::PersistentCall& first = calls.front();
+        ASSERT_TRUE(first.target && first.component && first.component->name == "AudioSource" && first.op &&
+                    first.op->name == "Play")
+            << where << ": the first call does not play a sound";
+        const host::AudioSource* source = first.target->GetComponent<host::AudioSource>();
+        ASSERT_NE(source, nullptr) << where;
+        ASSERT_TRUE(source->clip.get()) << where << ": the click source has no clip";
+        EXPECT_EQ(source->clip->name(), "click") << where;
+        EXPECT_FALSE(source->playOnAwake) << where;
+        // Heard on the screens that stop the game (its listener paused and at volume 0).
+        EXPECT_TRUE(source->ignoreListenerPause && source->ignoreListenerVolume) << where;
+      }
+    }
+    EXPECT_GE(buttons, 3u);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "desktop/sdl_input.h"
 #include "desktop/ui_renderer.h"
 #include "host/ads/ad_network.h"
+#include "host/audio/audio_system.h"
 #include "game/enemy/player_bullet.h"
 #include "game/register_types.h"
 #include "host/core/game_object.h"
@@ -136,6 +137,65 @@ TEST_F(TouchPlay, StickMovesLookTurnsAndFireFiresAtOnceThenAKeyHidesTheControls)
   key.type = SDL_KEYUP;
   SDL_PushEvent(&key);
   Steps(1);
+}
+
+// A level's pause button under a finger: it clicks (the screen's click sound), the pause panel
+// shows and the controls hide under it; the interstitial that pausing brings is closed with a
+// tap on its button, the click is heard though the game is stopped, and RESUME, tapped, plays
+// again.
+TEST_F(TouchPlay, ATapOnPauseClicksPausesAndResumeTappedPlaysOn) {
+  Load("Gameplay_1");
+  engine_->RunFrames(300);  // the opening cut scene
+  auto& kind = host::ads::AdNetwork::Get().setting(host::ads::Network::Mobile, host::ads::AdKind::Interstitial);
+  kind.outcomes = {{host::ads::ViewerOutcome::Viewer, 1.0}};  // waits for its button
+  kind.skipAfter = 1.0;
+  auto tap = [&](const char* path, SDL_FingerID id) {
+    host::GameObject* button = host::GameObject::Find(path);
+    ASSERT_NE(button, nullptr) << path;
+    const host::Rect r = button->GetComponent<host::RectTransform>()->screenRect();
+    Finger(SDL_FINGERDOWN, id, r.x + r.width / 2, r.y + r.height / 2);
+    Steps(1);
+    Finger(SDL_FINGERUP, id, r.x + r.width / 2, r.y + r.height / 2);
+    Steps(2);
+  };
+  // The click sounding: playing, not held, at a gain a speaker gets.
+  auto clicking = [] {
+    for (const auto& v : host::AudioSystem::Find()->Voices())
+      if (v.clip == "click" && !v.held && v.gain > 0) return true;
+    return false;
+  };
+  auto clicked = [] {
+    for (const auto& v : host::AudioSystem::Find()->Voices())
+      if (v.clip == "click") return true;
+    return false;
+  };
+  EXPECT_FALSE(clicked());
+  tap("GameplayCanvas/PauseBtn", 11);
+  EXPECT_TRUE(clicked());  // held at once: the interstitial that pausing brings covers the game
+  host::GameObject* panel = host::GameObject::Find("GameplayCanvas/PausePanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->activeInHierarchy());
+  EXPECT_EQ(engine_->clock().timeScale(), 0.0);
+  EXPECT_FALSE(touch().visible());  // touched last, but under the panel
+  ASSERT_TRUE(host::ads::CurrentAdPresentation() && host::ads::CurrentAdPresentation()->overlay.showing);
+  // Until its button shows.
+  for (int i = 0; i < 100 && !host::ads::CurrentAdPresentation()->overlay.buttonVisible; ++i) engine_->RunSeconds(0.1);
+  ASSERT_TRUE(host::ads::CurrentAdPresentation()->overlay.buttonVisible);
+  const host::Rect skip = desktop::AdButtonRect(kW, kH);
+  Finger(SDL_FINGERDOWN, 13, skip.x + skip.width / 2, skip.y + skip.height / 2);
+  Finger(SDL_FINGERUP, 13, skip.x + skip.width / 2, skip.y + skip.height / 2);
+  Steps(4);
+  ASSERT_FALSE(host::ads::CurrentAdPresentation()->overlay.showing);
+  EXPECT_TRUE(panel->activeInHierarchy());  // the ad's tap went to the ad alone
+  // The click sounds on where it was, though the game stays stopped under its pause panel.
+  EXPECT_EQ(engine_->clock().timeScale(), 0.0);
+  EXPECT_TRUE(clicking());
+  Steps(40);
+  EXPECT_FALSE(clicked());
+  tap("GameplayCanvas/PausePanel/ResumeBtn", 12);
+  EXPECT_TRUE(clicking());
+  EXPECT_FALSE(panel->activeInHierarchy());
+  EXPECT_GT(engine_->clock().timeScale(), 0.0);
 }
 
 TEST_F(TouchPlay, WhileAFullScreenAdShowsTouchesGoToItsButtonNeverToTheGame) {

@@ -201,11 +201,13 @@ TEST_F(ScenarioFiles, TimeoutsFailTheStepThatRanOutNamingIt) {
             std::string::npos)
       << repeat.out;
 
-  // Paused game time never reaches its goal: the step fails instead of passing silently.
+  // Paused game time never reaches its goal: the step fails instead of passing silently, and soon:
+  // game time held for ten minutes of real time ends it (the fuzzer found this running ten million
+  // frames first).
   CliRun paused = Strandfall("scenario " + Write("paused.yaml", assets + "steps:\n  - load: Start\n  - set_time_scale: 0\n"
-                                                                         "  - {game_seconds: 1, timeout: 0.5}\n"));
+                                                                         "  - game_seconds: 1\n"));
   EXPECT_EQ(paused.status, 1);
-  EXPECT_NE(paused.out.find("paused.yaml:5:5: game_seconds: timed out"), std::string::npos) << paused.out;
+  EXPECT_NE(paused.out.find("paused.yaml:5:5: game_seconds: game time stood still"), std::string::npos) << paused.out;
 }
 
 TEST_F(ScenarioFiles, SeedsRunEachFreshAndPrintWritesValuesIntoTheOutput) {

@@ -185,7 +185,14 @@ prefab('UIButton', '# A labelled button; scenes set the label and the click call
   obj('Button', [rect([0.5, 0.5], [0.5, 0.5], size=[240, 64]), {'Image': {'color': Flow([0.12, 0.45, 0.75, 0.95])}},
                  {'Button': {}}], children=[
       obj('Label', [rect(*STRETCH), text('Button')])]))
+# Every button of a screen plays the screen's click first: CLICK is the path of the screen's
+# click source (CLICK_SOUND, a child of its root) while that screen's buttons are made.
+CLICK = None
+# Heard while the game is stopped (the pause and level-end screens stop the listener).
+CLICK_SOUND = obj('ClickSound', [{'AudioSource': {'clip': 'click', 'playOnAwake': False, 'volume': 1,
+                                                  'ignoreListenerPause': True, 'ignoreListenerVolume': True}}])
 def button(name, label, anchor, pos, clicks, size=(240, 64), color=None, active=True):
+    if CLICK: clicks = [hook(CLICK, 'Play', 'AudioSource')] + clicks
     ov = [{'components': [rect(anchor, anchor, pos, size), {'Button': {'onClick': clicks}}]},
           {'object': 'Label', 'components': [{'Text': {'text': label}}]}]
     if color: ov[0]['components'].append({'Image': {'color': Flow(color)}})
@@ -202,6 +209,7 @@ CANVAS = lambda order: {'Canvas': {'sortingOrder': order, 'scaleMode': 'ScaleWit
                                    'referenceResolution': Flow([1280, 720]), 'matchWidthOrHeight': 0.5}}
 C = [0.5, 0.5]
 G = 'GameplayCanvas'
+CLICK = G + '/ClickSound'
 prefab('GameplayHUD', '''# The in-level canvas: health bar, blood overlay, pause and hint buttons, the level title, the
 # two story dialog boxes and the pause panel. Scenes wire the hint button and the title text.''',
   obj(G, [CANVAS(1), {'GamePlayCanvas': {'pausePanel': G + '/PausePanel'}}, 'switchscene'], children=[
@@ -215,10 +223,10 @@ prefab('GameplayHUD', '''# The in-level canvas: health bar, blood overlay, pause
       button('PauseBtn', 'II', [1, 1], [-50, -45], [hook(G, 'OnPauseBtn', 'GamePlayCanvas')], size=(70, 70)),
       button('HintBtn', 'HINT', [1, 1], [-150, -45], [], size=(110, 70), color=[0.85, 0.6, 0.1, 0.95]),
       label('LevelTitle', '', [0.5, 1], [0, -40], [700, 50], fs=32, extra=['UITextTypeWriter']),
-      panel('DialogBoxA', ([0, 0], [0, 0]), [330, 110], [600, 140], [0.05, 0.1, 0.2, 0.85], active=False, children=[
+      panel('DialogBoxA', ([0, 1], [0, 1]), [330, -170], [600, 140], [0.05, 0.1, 0.2, 0.85], active=False, children=[
           label('Speaker', 'RADIO', [0, 1], [70, -18], [120, 30], fs=18, color=(0.6, 0.8, 1, 1)),
           obj('Line', [rect([0, 0], [1, 1], [0, -10], [-40, -40]), text('', 24, 'MiddleLeft')])]),
-      panel('DialogBoxB', ([1, 0], [1, 0]), [-330, 110], [600, 140], [0.2, 0.1, 0.05, 0.85], active=False, children=[
+      panel('DialogBoxB', ([1, 1], [1, 1]), [-330, -170], [600, 140], [0.2, 0.1, 0.05, 0.85], active=False, children=[
           label('Speaker', 'YOU', [1, 1], [-70, -18], [120, 30], fs=18, color=(1, 0.8, 0.5, 1)),
           obj('Line', [rect([0, 0], [1, 1], [0, -10], [-40, -40]), text('', 24, 'MiddleRight')])]),
       button('DialogNext', 'CONTINUE', [0.5, 0], [0, 60], [hook(G + '/DialogNext', 'SetActive', arg=False)], active=False),
@@ -230,6 +238,7 @@ prefab('GameplayHUD', '''# The in-level canvas: health bar, blood overlay, pause
           button('ReplayBtn', 'REPLAY LEVEL', C, [-140, -30], [hook(G, 'selectScn', 'switchscene', 'LoadingScreen')]),
           button('MainMenuBtn', 'MAIN MENU', C, [140, -30], [hook(G, 'OnMainMenu', 'GamePlayCanvas')]),
       ]),
+      CLICK_SOUND,
   ]))
 # The blood overlay starts hidden; hits show it.
 import yaml as _y
@@ -239,6 +248,7 @@ doc['root']['children'][0]['components'][1]['Image']['raycastTarget'] = False
 dump(P + 'GameplayHUD.yaml', open(P + 'GameplayHUD.yaml').read().split('prefab:')[0], doc)
 
 S = 'GameComplete/Screen'
+CLICK = 'GameComplete/ClickSound'
 prefab('LevelCompleteScreen', '''# The level-complete screen, shown by the game manager: it pays a random 7 to 13 cash at once
 # and offers to double it for a rewarded ad.''',
   obj('GameComplete', [CANVAS(10)], children=[
@@ -256,8 +266,9 @@ prefab('LevelCompleteScreen', '''# The level-complete screen, shown by the game 
                  size=(320, 70), color=[0.85, 0.6, 0.1, 0.95]),
           button('NextBtn', 'NEXT LEVEL', C, [-140, -170], [hook(S, 'OnNextLevel', 'LevelCompleteCanvas')]),
           button('MenuBtn', 'MAIN MENU', C, [140, -170], [hook(S, 'OnMainMenu', 'LevelCompleteCanvas')]),
-      ])]))
+      ]), CLICK_SOUND]))
 F = 'GameOver/FailScreen'
+CLICK = 'GameOver/ClickSound'
 prefab('LevelFailScreen', '''# The game-over screen: replay the same level (through the loading screen, which loads the
 # stored level: failing does not move it on), the main menu or the level list.''',
   obj('GameOver', [CANVAS(10)], children=[
@@ -267,7 +278,8 @@ prefab('LevelFailScreen', '''# The game-over screen: replay the same level (thro
           button('ReplayBtn', 'REPLAY LEVEL', C, [-140, 0], [hook(F, 'LoadNextScn', 'LevelFailCanvas', 'LoadingScreen')]),
           button('MenuBtn', 'MAIN MENU', C, [140, 0], [hook(F, 'OnMainMenu', 'LevelFailCanvas')]),
           button('LevelsBtn', 'LEVEL LIST', C, [0, -80], [hook(F, 'LoadNextScn', 'LevelFailCanvas', 'LevelSelection')]),
-      ])]))
+      ]), CLICK_SOUND]))
+CLICK = None
 # The hint screen (HintScreenPanel) is written by hand now, like the menu prefabs: it is not
 # generated here.
 print('prefabs ok')

@@ -141,12 +141,15 @@ def level(scene, i, n, zs, extra_lamps):
             z = gaps[k % len(gaps)]
             pos, rot = [round(ox + (8 if k >= len(gaps) else 0) * (1 if k % 2 else -1), 2), 0, round(z, 2)], 0
         kids.append(enemy(L, 'Enemy%d' % k, n, k, pos, standing, rot, night=(scene == 'Gameplay_4')))
-    # Crawlers on short patrol loops; touching the player hurts.
+    # Crawlers on patrol loops; touching the player hurts.
     for k in range(CRAWLERS[n]):
         z = gaps[(k + 1) % len(gaps)] + (2 if k % 2 else -2)
         cx = ox + (-12 if k % 2 else 12)
         route = 'CrawlerRoute%d' % k
-        pts = [(cx - 5, z - 3), (cx + 5, z - 3), (cx + 5, z + 3), (cx - 5, z + 3)]
+        # The crawler turns for its next point when it is within attackDistance + 5 (6 units) of
+        # the one it heads for, so the loop is much longer than that: it walks 20 units to and
+        # fro along the barrier rows instead of circling on the spot.
+        pts = [(cx - 10, z - 3), (cx + 10, z - 3), (cx + 10, z + 3), (cx - 10, z + 3)]
         kids.append(obj(route, children=[obj('P%d' % j, position=[round(px, 2), 0, round(pz, 2)]) for j, (px, pz) in enumerate(pts)]))
         kids.append(inst('DinoPatrol', 'Crawler%d' % k, position=[round(cx, 2), 0, round(z - 3, 2)], overrides=[{'components': [
             {'DinoPatrol': {'attackMode': True, 'attackAfter': 2, 'AnimationState': 'State', 'attackDistance': 1.0,
@@ -174,17 +177,24 @@ def level(scene, i, n, zs, extra_lamps):
 def special(scene, i, n, L, ox, zs):
     out = []
     if n == 0:
-        # The cut scene: the helicopter spins down in front of its own camera, with the crash sound;
-        # it hides itself after 4 s and the scene's mission manager then shows the playable wreck.
+        # The cut scene: the helicopter drops out of the sky spinning and crashes by the wreck site,
+        # falling under gravity with its own collider so it lands on the ground; the crash sound
+        # plays when it strikes. The cut scene hides itself after 4 s and the scene's mission
+        # manager then shows the playable wreck where it came down.
         out.append(obj('CrashCutScene', [{'SetFalseMe': {'time': 4}},
                                           {'EventScript': {'OnDisableEvent': [hook('Mission', 'OnLevel_1_GamePlay', 'MissionManager')]}}],
                        children=[
-            # Framed on the falling helicopter: 16 units off, looking up at it a little.
-            obj('CutCamera', [{'Camera': {'fieldOfView': 50, 'depth': 5, 'farClipPlane': 300}}],
-                position=[ox - 16, 5, -34], rotation=[-11, 50, 0]),
-            inst('Helicopter', 'FallingHeli', position=[ox - 4, 9, -24], rotation=[20, 0, 25],
-                 comps=[{'ObjectRotator': {'rotationPerSecond': Flow([0, 140, 10])}}]),
-            obj('CrashSound', [{'AudioSource': {'clip': 'crash', 'playOnAwake': True, 'volume': 1}}]),
+            # Back in the south-east corner, looking north-west: the whole fall, from 18 units up
+            # to the ground by the wreck, stays in shot and lands above the dialog boxes.
+            obj('CutCamera', [{'Camera': {'fieldOfView': 60, 'depth': 5, 'farClipPlane': 300}}],
+                position=[ox + 14, 5, -50], rotation=[-5, -41, 0]),
+            inst('Helicopter', 'FallingHeli', position=[ox - 2, 17, -31], rotation=[12, 0, 20],
+                 comps=[{'Rigidbody': {'mass': 800, 'drag': 0.25, 'angularDrag': 0.3,
+                                       'velocity': Flow([-2.2, 0, 1.2]), 'angularVelocity': Flow([0, 2.6, 0.3])}},
+                        {'BoxCollider': {'center': Flow([0, 1.3, -1]), 'size': Flow([2.4, 2.4, 6])}},
+                        {'OnTriggerEnvent': {'otherTag': 'Untagged',
+                                             'OnCollisionEnterEvent': [hook(L + '/CrashCutScene/CrashSound', 'Play', 'AudioSource')]}}]),
+            obj('CrashSound', [{'AudioSource': {'clip': 'crash', 'playOnAwake': False, 'volume': 1}}], position=[ox - 6, 1, -28]),
         ]))
         out.append(obj('CrashSite', position=[ox - 6, 0, -28], children=[
             inst('Helicopter', 'CrashedHeli', active=False, rotation=[0, 0, 18], overrides=[
@@ -318,7 +328,7 @@ def scene(name, first, count, mood, moodname, title):
                         'firstAidBox': crash + 'CrashSite/FirstAidBox'})
     objs.append(obj('Mission', [{'MissionManager': mission}]))
     objs.append(inst('GameplayHUD', 'GameplayCanvas', overrides=[
-        {'object': 'HintBtn', 'components': [{'Button': {'onClick': [hook('HintScreen', 'SetActive', arg=True)]}}]},
+        {'object': 'HintBtn', 'components': [{'Button': {'onClick': [hook('GameplayCanvas/ClickSound', 'Play', 'AudioSource'), hook('HintScreen', 'SetActive', arg=True)]}}]},
         {'object': 'LevelTitle', 'components': [{'Text': {'text': title}}]}]))
     objs.append(inst('LevelCompleteScreen', 'GameComplete', active=False))
     objs.append(inst('LevelFailScreen', 'GameOver', active=False))

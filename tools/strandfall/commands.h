@@ -12,7 +12,10 @@ struct RunLength {
   double seconds = -1;   // real seconds on the virtual clock; < 0: not given
 };
 
-int RunSim(const CommonOptions& common, const std::string& scene, RunLength length);
+// With `watch`, the run is paced in real time and edits of the assets folder are applied live.
+int RunSim(const CommonOptions& common, const std::string& scene, RunLength length, bool watch = false);
+// The frame loop of `--watch` (watch_run.cpp); defaultFrames < 0: until the process is stopped.
+int RunWatched(Session& session, RunLength length, int defaultFrames);
 int RunScenarios(const CommonOptions& common, const std::vector<std::string>& files, bool json, bool verbose);
 int RunValidate(const CommonOptions& common, const std::vector<std::string>& paths);
 int RunPrefs(const CommonOptions& common, const std::string& action, const std::vector<std::string>& args);
@@ -31,6 +34,8 @@ struct PlayRequest {
   bool touch = false;      // show the on-screen touch controls from the start
   float dpi = 0;           // display density the touch controls are sized for; 0: as reported
   std::string safeArea;    // "L,T,R,B" pixels kept clear of the user interface
+  bool watch = false;      // apply edits of the assets folder while it runs
+  std::vector<std::string> debugDraw;  // sight, hearing, nav, colliders
 };
 using PlayRunner = int (*)(const PlayRequest&);
 PlayRunner& DesktopPlayRunner();

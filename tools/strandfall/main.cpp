@@ -55,12 +55,18 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(50.0f, 1200.0f));
   playCmd->add_option("--safe-area", play.safeArea,
                       "Insets L,T,R,B in pixels (a notch, rounded corners) that the user interface keeps clear of");
+  playCmd->add_flag("--watch", play.watch, "Apply edits of the assets folder while the game runs (docs/designers.md)");
+  playCmd->add_option("--debug-draw", play.debugDraw, "Draw sight, hearing, nav, colliders (comma-separated)")
+      ->delimiter(',')
+      ->check(CLI::IsMember({"sight", "hearing", "nav", "colliders"}));
 
   std::string simScene;
   strandfall::RunLength simLength;
   auto* sim = app.add_subcommand("sim", "Run a scene headless and print the log (fresh data folder)");
   sim->add_option("scene", simScene, "Scene name, build index or .yaml file")->required();
   AddLength(*sim, simLength);
+  bool simWatch = false;
+  sim->add_flag("--watch", simWatch, "Run at real-time pace (until stopped, unless --frames or --seconds) and apply edits of the assets folder as it runs");
 
   std::vector<std::string> scenarioFiles;
   bool json = false, verbose = false;
@@ -102,8 +108,13 @@ int main(int argc, char** argv) {
   }
 
   CLI11_PARSE(app, argc, argv);
+  // Given but empty would mean "the default", which for prefs is the player's own progress.
+  if (app.get_option("--data-dir")->count() > 0 && common.dataDir.empty()) {
+    std::fprintf(stderr, "strandfall: --data-dir is empty; name a folder, or leave the option out\n");
+    return 2;
+  }
 
-  if (*sim) return strandfall::RunSim(common, simScene, simLength);
+  if (*sim) return strandfall::RunSim(common, simScene, simLength, simWatch);
   if (*scenario) return strandfall::RunScenarios(common, scenarioFiles, json, verbose);
   if (*validate) return strandfall::RunValidate(common, validatePaths);
   if (*prefs) return strandfall::RunPrefs(common, prefsAction, prefsArgs);
@@ -139,6 +150,8 @@ int main(int argc, char** argv) {
     o.seed = r.common.seed;
     o.dt = r.common.dt;
     o.ads = r.common.ads;
+    o.watch = r.watch;
+    o.debugDraw = r.debugDraw;
     return desktop::Play(o, &RegisterGameTypes);
   };
 #endif

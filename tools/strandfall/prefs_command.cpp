@@ -31,6 +31,16 @@ int RunPrefs(const CommonOptions& common, const std::string& action, const std::
     return 1;
   }
   std::string where = store->path().empty() ? "(in memory)" : store->path();
+  // A store that could not be opened has been reported; nothing read or written would be true.
+  if (!store->available()) {
+    std::fprintf(stderr, "strandfall prefs %s: %s\n", action.c_str(), store->lastError().c_str());
+    return 1;
+  }
+  auto failed = [&](const char* what) {
+    std::fprintf(stderr, "strandfall prefs %s: %s: %s; nothing was changed on disk\n", action.c_str(), what,
+                 store->lastError().c_str());
+    return 1;
+  };
   auto need = [&](size_t n, const char* usage) {
     if (args.size() == n) return true;
     std::fprintf(stderr, "usage: strandfall prefs %s\n", usage);
@@ -55,9 +65,8 @@ int RunPrefs(const CommonOptions& common, const std::string& action, const std::
                    args[1].c_str());
       return 2;
     }
-    store->SetInt(args[0], value);
-    store->Save();
-    return store->unsavedCount() == 0 ? 0 : 1;
+    if (!store->SetInt(args[0], value) || !store->Save()) return failed(("could not store " + args[0]).c_str());
+    return 0;
   }
   if (action == "delete") {
     if (!need(1, "delete KEY")) return 2;
@@ -66,14 +75,14 @@ int RunPrefs(const CommonOptions& common, const std::string& action, const std::
       return 1;
     }
     store->DeleteKey(args[0]);
-    store->Save();
+    if (store->unsavedCount() != 0 || !store->Save()) return failed(("could not delete " + args[0]).c_str());
     return 0;
   }
   if (action == "reset") {
     if (!need(0, "reset")) return 2;
     size_t n = store->All().size();
     store->DeleteAll();
-    store->Save();
+    if (store->unsavedCount() != 0 || !store->Save()) return failed("could not delete the keys");
     std::printf("deleted %zu keys from %s\n", n, where.c_str());
     return 0;
   }

@@ -46,10 +46,14 @@ void RunFor(host::Engine& engine, RunLength length, int defaultFrames) {
 
 }  // namespace
 
-int RunSim(const CommonOptions& common, const std::string& scene, RunLength length) {
+int RunSim(const CommonOptions& common, const std::string& scene, RunLength length, bool watch) {
   Session session(common, DataFolder::Temporary, /*echoLog=*/true);
   if (!session.ok() || !StartScene(session, scene)) return 1;
-  RunFor(session.engine(), length, 600);
+  if (watch) {
+    if (int status = RunWatched(session, length, /*defaultFrames=*/-1)) return status;  // until stopped
+  } else {
+    RunFor(session.engine(), length, 600);
+  }
   std::printf("strandfall sim: %s ran %llu frames, %.3f s of game time\n", scene.c_str(),
               static_cast<unsigned long long>(session.engine().clock().frameCount()), session.engine().clock().time());
   return 0;

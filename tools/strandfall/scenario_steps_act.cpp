@@ -19,6 +19,7 @@ namespace strandfall {
 namespace {
 
 constexpr int kMostFrames = 10000000;  // one step; far beyond any play test
+constexpr double kLongestStandStill = 600.0;  // real seconds game time may hold inside one game_seconds step
 
 host::KeyCode NeedKey(const host::DataNode& n) {
   if (!n.IsScalar()) FailAt(n, "a key is named like W, Space, LeftControl or F12");
@@ -99,10 +100,19 @@ void ScenarioPlayer::Frames(const host::DataNode& a) { RunFrames(NeedWhole(a, "f
 void ScenarioPlayer::GameSeconds(const host::DataNode& a) {
   double seconds = NeedBounded(a, "game_seconds", 0, kSecondsInADay);
   double target = engine_.clock().time() + seconds;
+  // Game time may hold for a while inside one step (a full-screen ad pauses the game until it
+  // closes); held for ten minutes of real time, nothing in this step will start it again.
+  double lastGameTime = engine_.clock().time();
+  double stillSince = engine_.clock().realtimeSinceStartup();
   for (int i = 0; engine_.clock().time() + 1e-9 < target; ++i) {
-    if (i == kMostFrames)
+    double now = engine_.clock().realtimeSinceStartup();
+    if (engine_.clock().time() > lastGameTime) {
+      lastGameTime = engine_.clock().time();
+      stillSince = now;
+    }
+    if (i == kMostFrames || now - stillSince > kLongestStandStill)
       Fail("game time stood still: " + std::to_string(seconds - (target - engine_.clock().time())) + " of " +
-               a.scalar() + " s passed in " + std::to_string(kMostFrames) + " frames (time scale " +
+               a.scalar() + " s passed in " + std::to_string(i) + " frames (time scale " +
                std::to_string(engine_.clock().timeScale()) + ")",
            a.scalar() + " s of game time", "game time paused");
     RunFrame();

@@ -22,12 +22,15 @@ host::DataNode Flag(bool b) { return Text(b ? "true" : "false"); }
 
 void NeedKeys(const host::DataNode& a, const char* step, std::initializer_list<const char*> keys) {
   if (!a.IsMap()) Fail(std::string(step) + " is a map of what to check");
-  for (auto& [key, value] : a.entries())
+  for (auto& entry : a.entries()) {
+    const std::string& key = entry.first;  // a plain name: clang 14 cannot capture a binding
+    const host::DataNode& value = entry.second;
     if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
       std::string known;
       for (const char* k : keys) known += (known.empty() ? "" : ", ") + std::string(k);
       FailAt(value, "unknown key '" + key + "' in " + step + " (" + known + ")");
     }
+  }
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 #include <cstdio>
 // GCC 12 reports a false "may be used uninitialized" inside std::regex's own automaton when
 // optimising with the sanitizers on; the warning is about the library's code, not this file's.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 #pragma GCC diagnostic pop
+#else
+#include <regex>
+#endif
 
 namespace strandfall {
 

@@ -41,8 +41,9 @@ Session::Session(const CommonOptions& options, DataFolder folder, bool echoLog)
   host::ServiceOptions so;
   so.headless = true;
   so.dataDir = dataDir_.empty() ? nullptr : dataDir_.c_str();
+  // Input bindings and ad settings are read while the services install: the folder comes first.
+  so.assets = options.assets.empty() ? nullptr : options.assets.c_str();
   host::InstallServices(*engine_, so);
-  if (!options.assets.empty()) SetAssets(options.assets);
   for (const std::string& setting : options.ads) {
     std::string error;
     if (!host::ads::ApplyNetworkOption(setting, error)) {

@@ -1,13 +1,22 @@
 // validate: loads every scene, prefab and resource and reports each problem with its place.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "commands.h"
+#include "game/frontend/link_settings.h"
+#include "host/ads/ad_services.h"
 #include "host/anim/animator_controller.h"
 #include "host/core/asset.h"
 #include "host/input/input_bindings.h"
+#include "host/nav/nav_mesh_builder.h"
+#include "host/physics/collider.h"
 #include "host/render/render_system.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_builder.h"
@@ -21,8 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// By folder (scenes/, prefabs/, resources/), else by the file's top key.
-bool KindOf(const fs::path& file, host::DocumentKind& kind) {
+// By folder (scenes/, prefabs/, resources/), else by the file's top key. A file that cannot be
+// read says why in `error`.
+bool KindOf(const fs::path& file, host::DocumentKind& kind, std::string& error) {
   for (fs::path p = file.parent_path(); !p.empty() && p != p.parent_path(); p = p.parent_path()) {
     std::string f = p.filename().string();
     if (f == "scenes") return kind = host::DocumentKind::Scene, true;
@@ -30,7 +40,6 @@ bool KindOf(const fs::path& file, host::DocumentKind& kind) {
     if (f == "resources") return kind = host::DocumentKind::Resource, true;
   }
   host::DataNode root;
-  std::string error;
   if (!host::ReadYamlFile(file.string(), root, error) || !root.IsMap()) return false;
   if (root.Find("objects") || root.Find("scene")) return kind = host::DocumentKind::Scene, true;
   if (root.Find("root")) return kind = host::DocumentKind::Prefab, true;
@@ -38,11 +47,54 @@ bool KindOf(const fs::path& file, host::DocumentKind& kind) {
   return false;
 }
 
-void Collect(const fs::path& dir, std::vector<fs::path>& out) {
+// Every .yaml file under `dir`; a folder that cannot be read is a problem, and the walk goes on.
+void Collect(const fs::path& dir, std::vector<fs::path>& out, std::vector<std::string>& problems) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return;
-  for (auto& e : fs::recursive_directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".yaml") out.push_back(e.path());
+  auto unreadable = [&](const fs::path& folder) {
+    if (::access(folder.c_str(), R_OK | X_OK) == 0) return false;
+    problems.push_back(folder.string() + ": the folder cannot be read (" + std::strerror(errno) + ")");
+    return true;
+  };
+  if (unreadable(dir)) return;
+  fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& e = *it;
+    std::error_code kindError;
+    if (e.is_directory(kindError)) {
+      if (unreadable(e.path())) it.disable_recursion_pending();
+      continue;
+    }
+    if (e.path().extension() == ".yaml" && !e.is_directory(kindError)) out.push_back(e.path());
+  }
+  if (ec) problems.push_back(dir.string() + ": the folder could not be read to its end (" + ec.message() + ")");
+}
+
+// Static colliders the navmesh bake would leave out, at the place their object is written.
+void CheckNavColliders(const host::Scene& scene, const host::SceneDocument& doc, std::vector<std::string>& problems) {
+  std::map<std::string, std::string> where;
+  for (const host::ObjectPlan& p : doc.objects)
+    if (p.node) where.emplace(p.path, p.node->where().ToString());
+  std::vector<host::Collider*> colliders;
+  for (auto& owned : scene.objects()) {
+    if (!owned) continue;
+    colliders.clear();
+    owned->GetComponents<host::Collider>(colliders);
+    for (host::Collider* c : colliders) {
+      // The scene is not live, so nothing is active yet: check every solid collider.
+      if (!c->enabled() || c->isTrigger) continue;
+      std::string problem = host::NavColliderProblem(*c);
+      if (problem.empty()) continue;
+      std::string path = owned->transform().path();
+      std::string at = doc.file;
+      for (std::string p = path; !p.empty(); p = p.substr(0, p.rfind('/') == std::string::npos ? 0 : p.rfind('/')))
+        if (auto it = where.find(p); it != where.end()) {
+          at = it->second;
+          break;
+        }
+      problems.push_back(at + ": " + path + ": " + problem + " (it is left out of the navigation mesh)");
+    }
+  }
 }
 
 }  // namespace
@@ -77,7 +129,7 @@ int RunValidate(const CommonOptions& common, const std::vector<std::string>& pat
                                 std::pair{"resources", host::DocumentKind::Resource},
                                 std::pair{"scenes", host::DocumentKind::Scene}}) {
       found.clear();
-      Collect(fs::path(root) / folder, found);
+      Collect(fs::path(root) / folder, found, problems);
       std::sort(found.begin(), found.end());
       for (auto& f : found) files.emplace_back(f, kind);
     }
@@ -86,7 +138,7 @@ int RunValidate(const CommonOptions& common, const std::vector<std::string>& pat
       std::vector<fs::path> found;
       std::error_code ec;
       if (fs::is_directory(p, ec))
-        Collect(p, found);
+        Collect(p, found, problems);
       else if (fs::exists(p, ec))
         found.push_back(p);
       else
@@ -94,8 +146,11 @@ int RunValidate(const CommonOptions& common, const std::vector<std::string>& pat
       std::sort(found.begin(), found.end());
       for (auto& f : found) {
         host::DocumentKind kind;
-        if (KindOf(f, kind))
+        std::string error;
+        if (KindOf(f, kind, error))
           files.emplace_back(f, kind);
+        else if (!error.empty())
+          problems.push_back(error);
         else
           problems.push_back(f.string() + ": not a scene, prefab or resource (no 'objects', 'root' or 'type')");
       }
@@ -115,7 +170,13 @@ int RunValidate(const CommonOptions& common, const std::vector<std::string>& pat
       host::SceneBuilder builder(engine, doc, scene, &scenes.prefabs());
       builder.RunToEnd();
       report(builder.errors());
-      if (kind == host::DocumentKind::Scene) engine.UnloadScene(scene);  // never made live
+      if (kind == host::DocumentKind::Scene) {
+        std::vector<std::string> nav;
+        CheckNavColliders(scene, *doc, nav);
+        for (const std::string& p : nav)
+          if (reported.insert(p).second) problems.push_back(p);
+        engine.UnloadScene(scene);  // never made live
+      }
     }
   }
   if (paths.empty()) {
@@ -132,6 +193,14 @@ int RunValidate(const CommonOptions& common, const std::vector<std::string>& pat
     if (fs::exists(bindingsPath)) host::LoadInputBindings(bindingsPath, bindings, bindingErrors);
     for (const std::string& p : bindingErrors)
       if (reported.insert(p).second) problems.push_back(p);
+    // The ad network and reward settings, and the addresses the menus open.
+    std::string error;
+    std::string adsPath = engine.Get<host::AssetDatabase>().PathOf("settings", "ads");
+    if (fs::exists(adsPath) && !host::ads::LoadAdSettings(engine, adsPath, error)) problems.push_back(error);
+    std::string linksPath = engine.Get<host::AssetDatabase>().PathOf("settings", "links");
+    LinkSettings links;
+    error.clear();
+    if (fs::exists(linksPath) && !LinkSettings::Load(linksPath, links, error)) problems.push_back(error);
   }
   for (const std::string& w : warnings) std::printf("warning: %s\n", w.c_str());
   for (const std::string& p : problems) std::printf("%s\n", p.c_str());

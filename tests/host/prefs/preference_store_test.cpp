@@ -151,8 +151,7 @@ TEST_F(PrefsFile, DamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
          f << std::string(600, '\x7f');
        },
        true},
-      {"someone else's table", [](PrefsFile& t) { t.Sql("CREATE TABLE prefs (name TEXT, amount REAL)"); }, false},
-      {"a folder in its place", [](PrefsFile& t) { fs::create_directory(t.path); }, false},
+      {"someone else's table", [](PrefsFile& t) { t.Sql("CREATE TABLE prefs (name TEXT, amount REAL)"); }, true},
   };
   // "<file>.corrupt-YYYYmmdd-HHMMSS", with "-n" when that name is taken.
   auto isAsideName = [&](const std::string& aside) {
@@ -207,14 +206,37 @@ TEST_F(PrefsFile, HandEditedValuesAreReportedAndTheRestLoads) {
   EXPECT_EQ(PreferenceStore(path).GetInt("LevelUnlocked"), 4);
 }
 
-TEST_F(PrefsFile, UnreachableFolderFallsBackToMemory) {
+TEST_F(PrefsFile, AnUnreachableStoreIsAnErrorAndIsOpenedOnTheNextWrite) {
   std::ofstream(dir + "/file") << "x";  // a file where the folder should be
   PreferenceStore store;
   EXPECT_FALSE(store.Open(dir + "/file/prefs.sqlite"));
   EXPECT_TRUE(store.inMemory());
-  EXPECT_TRUE(log->Contains(host::LogLevel::Error, "memory only"));
-  store.SetInt("Currency", 9);
-  EXPECT_EQ(store.GetInt("Currency"), 9);
+  EXPECT_FALSE(store.available());
+  EXPECT_EQ(log->Count("PlayerPrefs:"), 1u);
+  EXPECT_FALSE(store.SetInt("Currency", 9));  // not durable: the caller hears of it
+  EXPECT_FALSE(store.SetInt("Currency", 10));
+  EXPECT_EQ(log->Count("PlayerPrefs:"), 1u);  // logged once
+  EXPECT_EQ(store.GetInt("Currency"), 10);
+  EXPECT_NE(store.lastError().find("file/prefs.sqlite"), std::string::npos) << store.lastError();
+
+  fs::remove(dir + "/file");  // the folder can be made now
+  EXPECT_TRUE(store.SetInt("Level", 2));
+  EXPECT_EQ(store.unsavedCount(), 0u);
+  store.Close();
+  PreferenceStore again(dir + "/file/prefs.sqlite");
+  EXPECT_EQ(again.GetInt("Currency"), 10);
+  EXPECT_EQ(again.GetInt("Level"), 2);
+}
+
+TEST_F(PrefsFile, AFolderInPlaceOfTheStoreIsReportedAndLeftAlone) {
+  fs::create_directory(path);
+  std::ofstream(path + "/keep") << "mine";
+  PreferenceStore store;
+  EXPECT_FALSE(store.Open(path));
+  EXPECT_TRUE(store.movedAsidePath().empty());
+  EXPECT_TRUE(fs::exists(path + "/keep"));
+  EXPECT_TRUE(Files("prefs.sqlite.corrupt-").empty());
+  EXPECT_TRUE(log->Contains(host::LogLevel::Error, "not a file"));
 }
 
 TEST(PrefsMemory, InMemoryStoreAndTheFacade) {

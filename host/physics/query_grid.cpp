@@ -1,0 +1,178 @@
+#include "host/physics/query_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+
+namespace {
+constexpr int kMaxCellsPerSide = 512;
+constexpr float kPad = 16;  // units of room around the boxes when the grid is fitted
+}  // namespace
+
+QueryGrid::QueryGrid() {
+  records_.reserve(256);
+  wide_.reserve(64);
+}
+
+int QueryGrid::Insert(btCollisionObject& object) {
+  int slot;
+  if (free_.empty()) {
+    slot = static_cast<int>(records_.size());
+    records_.emplace_back();
+  } else {
+    slot = free_.back();
+    free_.pop_back();
+  }
+  Record& r = records_[static_cast<size_t>(slot)];
+  r.used = true;
+  r.x0 = r.z0 = 0, r.x1 = r.z1 = -1;
+  r.wideAt = -1;
+  r.outside = false;
+  r.shape.seen = 0;
+  r.shape.Read(object);
+  File(slot);
+  return slot;
+}
+
+void QueryGrid::Update(int slot) {
+  Record& r = records_[static_cast<size_t>(slot)];
+  r.shape.Read(*r.shape.object);
+  int x0, z0, x1, z1;
+  const bool inGrid = Span(r, x0, z0, x1, z1);
+  if (inGrid && r.x1 >= r.x0 && x0 == r.x0 && z0 == r.z0 && x1 == r.x1 && z1 == r.z1) return;  // same cells
+  Unfile(slot);
+  File(slot);
+}
+
+void QueryGrid::Erase(int slot) {
+  Unfile(slot);
+  records_[static_cast<size_t>(slot)].used = false;
+  free_.push_back(slot);
+}
+
+bool QueryGrid::Span(const Record& r, int& x0, int& z0, int& x1, int& z1) const {
+  if (rebuild_ || nx_ == 0) return false;
+  const float fx0 = std::floor((static_cast<float>(r.shape.min.x()) - originX_) / kCell);
+  const float fz0 = std::floor((static_cast<float>(r.shape.min.z()) - originZ_) / kCell);
+  const float fx1 = std::floor((static_cast<float>(r.shape.max.x()) - originX_) / kCell);
+  const float fz1 = std::floor((static_cast<float>(r.shape.max.z()) - originZ_) / kCell);
+  // Outside the grid (or not a number): the wide list.
+  if (!(fx0 >= 0 && fz0 >= 0 && fx1 < static_cast<float>(nx_) && fz1 < static_cast<float>(nz_))) return false;
+  x0 = static_cast<int>(fx0), z0 = static_cast<int>(fz0), x1 = static_cast<int>(fx1), z1 = static_cast<int>(fz1);
+  return true;
+}
+
+void QueryGrid::File(int slot) {
+  Record& r = records_[static_cast<size_t>(slot)];
+  int x0, z0, x1, z1;
+  const bool inGrid = Span(r, x0, z0, x1, z1);
+  if (!inGrid || (x1 - x0 + 1) * (z1 - z0 + 1) > kWideCells) {
+    r.outside = !inGrid && !rebuild_;
+    if (r.outside) {
+      ++outside_;
+      // Many boxes beyond the grid: fit it again before the next query.
+      if (outside_ > 64 + records_.size() / 8) rebuild_ = true;
+    }
+    r.x0 = 0, r.x1 = -1;
+    r.wideAt = static_cast<int>(wide_.size());
+    wide_.push_back(slot);
+    return;
+  }
+  r.x0 = x0, r.z0 = z0, r.x1 = x1, r.z1 = z1;
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x) cells_[static_cast<size_t>(z * nx_ + x)].push_back(slot);
+}
+
+void QueryGrid::Unfile(int slot) {
+  Record& r = records_[static_cast<size_t>(slot)];
+  if (r.wideAt >= 0) {
+    const int last = wide_.back();
+    wide_[static_cast<size_t>(r.wideAt)] = last;
+    records_[static_cast<size_t>(last)].wideAt = r.wideAt;
+    wide_.pop_back();
+    if (r.outside && outside_ > 0) --outside_;
+    r.outside = false;
+    r.wideAt = -1;
+    return;
+  }
+  for (int z = r.z0; z <= r.z1; ++z)
+    for (int x = r.x0; x <= r.x1; ++x) {
+      std::vector<int>& cell = cells_[static_cast<size_t>(z * nx_ + x)];
+      auto it = std::find(cell.begin(), cell.end(), slot);
+      if (it != cell.end()) {
+        *it = cell.back();
+        cell.pop_back();
+      }
+    }
+  r.x0 = 0, r.x1 = -1;
+}
+
+void QueryGrid::Rebuild() {
+  btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+  for (const Record& r : records_) {
+    if (!r.used) continue;
+    const btVector3 c = (r.shape.min + r.shape.max) * 0.5;
+    if (!std::isfinite(c.x()) || !std::isfinite(c.z())) continue;
+    mn.setMin(c);
+    mx.setMax(c);
+  }
+  for (std::vector<int>& cell : cells_) cell.clear();
+  wide_.clear();
+  outside_ = 0;
+  if (mn.x() > mx.x()) {
+    nx_ = nz_ = 0;
+  } else {
+    originX_ = static_cast<float>(mn.x()) - kPad;
+    originZ_ = static_cast<float>(mn.z()) - kPad;
+    nx_ = std::min(kMaxCellsPerSide, static_cast<int>((mx.x() - mn.x() + 2 * kPad) / kCell) + 1);
+    nz_ = std::min(kMaxCellsPerSide, static_cast<int>((mx.z() - mn.z() + 2 * kPad) / kCell) + 1);
+    cells_.resize(static_cast<size_t>(nx_ * nz_));
+    // Room for a crowd in every cell from the start, so moving objects do not allocate later.
+    if (cells_.size() <= 65536)
+      for (std::vector<int>& cell : cells_) cell.reserve(8);
+  }
+  rebuild_ = false;
+  for (size_t i = 0; i < records_.size(); ++i) {
+    Record& r = records_[i];
+    if (!r.used) continue;
+    r.wideAt = -1;
+    r.x0 = 0, r.x1 = -1;
+    File(static_cast<int>(i));
+  }
+}
+
+int QueryGrid::Cell(btScalar v, float origin, int n) const {
+  const float f = std::floor((static_cast<float>(v) - origin) / kCell);
+  if (std::isnan(f)) return -1;
+  if (f < 0) return 0;
+  return f >= static_cast<float>(n) ? n - 1 : static_cast<int>(f);
+}
+
+void QueryGrid::Query(const btVector3& min, const btVector3& max, std::vector<const QueryShape*>& out) {
+  if (rebuild_) Rebuild();
+  if (++stamp_ == 0) {
+    for (Record& r : records_) r.shape.seen = 0;
+    stamp_ = 1;
+  }
+  auto visit = [&](int slot) {
+    Record& r = records_[static_cast<size_t>(slot)];
+    if (r.shape.seen == stamp_) return;
+    r.shape.seen = stamp_;
+    const QueryShape& s = r.shape;
+    if (s.min.x() > max.x() || s.max.x() < min.x() || s.min.y() > max.y() || s.max.y() < min.y() ||
+        s.min.z() > max.z() || s.max.z() < min.z())
+      return;
+    out.push_back(&s);
+  };
+  for (int slot : wide_) visit(slot);
+  if (nx_ == 0) return;
+  int x0 = Cell(min.x(), originX_, nx_), z0 = Cell(min.z(), originZ_, nz_);
+  int x1 = Cell(max.x(), originX_, nx_), z1 = Cell(max.z(), originZ_, nz_);
+  if (x0 < 0 || z0 < 0 || x1 < 0 || z1 < 0) x0 = z0 = 0, x1 = nx_ - 1, z1 = nz_ - 1;  // not a number: all
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x)
+      for (int slot : cells_[static_cast<size_t>(z * nx_ + x)]) visit(slot);
+}
+
+}  // namespace host

@@ -1,0 +1,57 @@
+#pragma once
+// Internal to host/physics: a uniform grid over the broadphase boxes of the world's objects,
+// kept in step with Bullet's (every box Bullet updates is filed again here), so a query names
+// the objects whose boxes reach a region by reading the few cells under it: the cost follows
+// what is near, not how many objects the world holds. Cells split the ground plane (x, z);
+// boxes wider than a few cells, and boxes outside the grid, sit on one list every query reads.
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host/physics/shape_distance.h"
+
+namespace host {
+
+class QueryGrid {
+ public:
+  QueryGrid();
+  // Files an object (in the world already) by its current box; returns its slot.
+  int Insert(btCollisionObject& object);
+  // The object's placement or box changed: read it again.
+  void Update(int slot);
+  // The object's layer and trigger copy changed.
+  void SetBits(int slot, int bits) { records_[static_cast<size_t>(slot)].shape.bits = static_cast<int16_t>(bits); }
+  void Erase(int slot);
+  // Every filed object whose box overlaps [min, max], each once. The records stay valid until
+  // the next Insert.
+  void Query(const btVector3& min, const btVector3& max, std::vector<const QueryShape*>& out);
+
+ private:
+  static constexpr float kCell = 4;      // units
+  static constexpr int kWideCells = 16;  // boxes over more cells than this go on the wide list
+  struct alignas(64) Record {  // a query reads the first cache line of a record, then the next
+    QueryShape shape;
+    bool used = false;
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells filed in; x1 < x0 when on the wide list
+    int wideAt = -1;                       // place on the wide list
+    bool outside = false;                  // on it because the grid does not reach it
+  };
+  void File(int slot);
+  void Unfile(int slot);
+  void Rebuild();  // fits the grid to the boxes filed now
+  bool Span(const Record& r, int& x0, int& z0, int& x1, int& z1) const;
+  int Cell(btScalar v, float origin, int n) const;  // clamped into [0, n); -1 for not a number
+
+  std::vector<Record> records_;
+  std::vector<int> free_;
+  std::vector<std::vector<int>> cells_;
+  std::vector<int> wide_;
+  float originX_ = 0, originZ_ = 0;
+  int nx_ = 0, nz_ = 0;
+  size_t outside_ = 0;  // on the wide list because the grid does not reach them
+  bool rebuild_ = true;
+  uint32_t stamp_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,283 @@
+// Sphere overlaps decided exactly against Bullet's own contact test, fans of rays against single
+// rays, rays that pass their caster's colliders, and syncs that touch only what moved.
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <random>
+
+#include "physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+using host::Physics;
+using host::RaycastHit;
+using host::Vector3;
+
+class ExactQueriesTest : public PhysicsTest {
+ protected:
+  // What Bullet's contact test of a query sphere says touches it (distance at most 1e-4, the
+  // engine's rule), in creation order.
+  std::vector<host::Collider*> BulletTouching(const Vector3& center, float radius, bool triggers) {
+    auto* w = static_cast<btCollisionWorld*>(physics().backendWorld());
+    btSphereShape sphere(radius);
+    btCollisionObject query;
+    query.setCollisionShape(&sphere);
+    query.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(center.x, center.y, center.z)));
+    struct Collect : btCollisionWorld::ContactResultCallback {
+      const btCollisionObject* self;
+      std::vector<const btCollisionObject*> found;
+      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                               const btCollisionObjectWrapper* w1, int, int) override {
+        const btCollisionObject* o = w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
+        if (cp.getDistance() <= 1e-4 && std::find(found.begin(), found.end(), o) == found.end()) found.push_back(o);
+        return 0;
+      }
+    } cb;
+    cb.self = &query;
+    w->contactTest(&query, cb);
+    std::vector<host::Collider*> out;
+    for (host::Collider* c : colliders)
+      if (std::find(cb.found.begin(), cb.found.end(), physics().backendObject(*c)) != cb.found.end() &&
+          (triggers || !c->isTrigger))
+        out.push_back(c);
+    return out;
+  }
+  template <class T>
+  T& Shape(const std::string& name, Vector3 at, Vector3 euler = {}) {
+    host::GameObject& go = world.Create(name);
+    go.transform().SetPosition(at);
+    go.transform().SetEulerAngles(euler);
+    T& c = world.Add<T>(go);
+    colliders.push_back(&c);
+    return c;
+  }
+  // A scene of every kind of shape, ten units apart along x.
+  void Shapes() {
+    Shape<host::BoxCollider>("Box", {0, 0, 0}).size = {2, 2, 2};
+    Shape<host::BoxCollider>("Turned", {10, 0, 0}, {20, 30, 0}).size = {2, 1, 3};
+    Shape<host::BoxCollider>("Thin", {20, 0, 0}).size = {0.1f, 2, 2};  // margin half its thickness
+    Shape<host::SphereCollider>("Ball", {30, 0, 0});
+    Shape<host::CapsuleCollider>("Upright", {40, 0, 0});
+    auto& lying = Shape<host::CapsuleCollider>("Lying", {50, 0, 0}, {0, 40, 0});
+    lying.direction = 2;
+    lying.height = 3;
+    Shape<host::BoxCollider>("Zone", {60, 0, 0}).isTrigger = true;
+    auto& mesh = Shape<host::MeshCollider>("Ground", {70, 0, 0});
+    mesh.SetEnabled(false);
+    mesh.vertices = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
+    mesh.triangles = {0, 1, 2, 0, 2, 3};
+    mesh.SetEnabled(true);
+    host::GameObject& moving = world.Create("Moving");
+    moving.transform().SetPosition({80, 0, 0});
+    colliders.push_back(&world.Add<host::CapsuleCollider>(moving));
+    Body(moving, true);
+    world.Step();
+  }
+  std::vector<std::string> Names(const std::vector<host::Collider*>& cs) {
+    std::vector<std::string> n;
+    for (auto* c : cs) n.push_back(c->gameObject().name());
+    return n;
+  }
+  std::vector<host::Collider*> colliders;
+};
+
+TEST_F(ExactQueriesTest, OverlapAnswersAsBulletsContactTestAtCornersEdgesInsideAndEndOn) {
+  Shapes();
+  struct Probe {
+    const char* what;
+    Vector3 center;
+    float radius;
+    const char* expect;  // the one collider touched, or "" for none
+  };
+  const float d3 = 1 / std::sqrt(3.0f), d2 = 1 / std::sqrt(2.0f);
+  // The 2-unit box has a 0.04 margin: the contact test rounds its corners (1.7028 out along the
+  // diagonal instead of 1.7321) and edges (1.3976 instead of 1.4142).
+  const Probe probes[] = {
+      {"beyond the rounded corner, inside the sharp one", Vector3(1, 1, 1) * (1.82f * d3), 0.1f, ""},
+      {"on the rounded corner", Vector3(1, 1, 1) * (1.79f * d3), 0.1f, "Box"},
+      {"beyond the rounded edge", Vector3(1, 1, 0) * (1.51f * d2), 0.1f, ""},
+      {"on the rounded edge", Vector3(1, 1, 0) * (1.49f * d2), 0.1f, "Box"},
+      {"face just touched", {1.099f, 0.3f, -0.2f}, 0.1f, "Box"},
+      {"face just missed", {1.102f, 0.3f, -0.2f}, 0.1f, ""},
+      {"small sphere deep inside the box", {0.2f, 0.1f, 0}, 0.1f, "Box"},
+      {"small sphere inside the margin shell", {0.98f, 0, 0}, 0.01f, "Box"},
+      {"thin box from its side", {20.149f, 0, 0}, 0.1f, "Thin"},
+      {"thin box missed", {20.149f, 0, 0}, 0.095f, ""},
+      {"ball touched", {30.9f, 0.05f, 0}, 0.45f, "Ball"},
+      {"ball missed", {31.0f, 0, 0}, 0.45f, ""},
+      {"upright capsule end-on", {40, 1.3f, 0}, 0.31f, "Upright"},
+      {"upright capsule end-on, short", {40, 1.3f, 0}, 0.29f, ""},
+      {"lying capsule end-on", Vector3(50, 0, 0) + Vector3(std::sin(0.6981317f), 0, std::cos(0.6981317f)) * 1.8f, 0.31f,
+       "Lying"},
+      {"lying capsule end-on, short", Vector3(50, 0, 0) + Vector3(std::sin(0.6981317f), 0, std::cos(0.6981317f)) * 1.8f,
+       0.29f, ""},
+      {"lying capsule from the side", {50, 0.8f, 0}, 0.31f, "Lying"},
+      {"trigger", {60.8f, 0, 0}, 0.35f, "Zone"},
+      {"mesh from above", {70.5f, 0.2f, 0.5f}, 0.25f, "Ground"},
+      {"mesh missed", {70.5f, 0.3f, 0.5f}, 0.25f, ""},
+      {"kinematic body's capsule", {80.6f, 0, 0}, 0.2f, "Moving"},
+  };
+  std::vector<host::Collider*> found;
+  for (const Probe& p : probes) {
+    Physics::OverlapSphere(p.center, p.radius, found);
+    EXPECT_EQ(Names(found), Names(BulletTouching(p.center, p.radius, true))) << p.what;
+    std::vector<std::string> expect;
+    if (*p.expect) expect.push_back(p.expect);
+    EXPECT_EQ(Names(found), expect) << p.what;
+  }
+}
+
+TEST_F(ExactQueriesTest, OverlapAgreesWithBulletOnThousandsOfPlacementsWithAndWithoutTriggers) {
+  Shapes();
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> around(-2.5f, 2.5f), radius(0.02f, 1.5f);
+  std::uniform_int_distribution<int> which(0, 8);
+  std::vector<host::Collider*> found;
+  int touching = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const Vector3 c(static_cast<float>(which(rng)) * 10 + around(rng), around(rng), around(rng));
+    const float r = radius(rng);
+    const bool triggers = i % 3 != 0;
+    Physics::OverlapSphere(c, r, found, Physics::AllLayers,
+                           triggers ? host::QueryTriggerInteraction::Collide : host::QueryTriggerInteraction::Ignore);
+    ASSERT_EQ(Names(found), Names(BulletTouching(c, r, triggers))) << "sphere at " << c.x << ", " << c.y << ", " << c.z
+                                                                   << " radius " << r;
+    touching += !found.empty();
+  }
+  EXPECT_GT(touching, 500);  // the placements are near enough to touch often
+}
+
+TEST_F(ExactQueriesTest, OverlapFollowsObjectsAcrossTheWorldFarOrWideOrStepped) {
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> pos(-30, 30), unit(-1, 1);
+  for (int i = 0; i < 60; ++i) Shape<host::SphereCollider>("S" + std::to_string(i), {pos(rng), 0, pos(rng)});
+  Shape<host::BoxCollider>("Wide", {0, -0.5f, 0}).size = {200, 1, 200};
+  host::GameObject& falling = world.Create("Falling");
+  falling.transform().SetPosition({3, 4, 3});
+  colliders.push_back(&world.Add<host::SphereCollider>(falling));
+  Body(falling);
+  std::vector<host::Collider*> found;
+  auto agree = [&](const char* when) {
+    for (int q = 0; q < 200; ++q) {
+      const Vector3 c = colliders[static_cast<size_t>(q) % colliders.size()]->transform().position() +
+                        Vector3(unit(rng), unit(rng), unit(rng)) * 2.0f;
+      const float r = 0.3f + (unit(rng) + 1) * 1.5f;
+      Physics::OverlapSphere(c, r, found);
+      ASSERT_EQ(Names(found), Names(BulletTouching(c, r, true))) << when << " query " << q;
+    }
+  };
+  agree("at first");
+  // Moves within the grid, then far beyond where it first reached (the grid fits itself again).
+  for (int i = 0; i < 60; ++i) {
+    auto& t = colliders[static_cast<size_t>(i)]->transform();
+    t.SetPosition(i % 2 ? t.position() + Vector3(5, 0, -3) : Vector3(5000 + pos(rng), 0, -4000 + pos(rng)));
+  }
+  agree("after moving far");
+  world.Step(60);  // the body falls onto the wide box
+  EXPECT_LT(falling.transform().position().y, 1.0f);
+  agree("after steps");
+}
+
+TEST_F(ExactQueriesTest, AFanOfRaysHitsWhatEachRayHitsAlone) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> pos(-12, 12), yaw(0, 360), size(0.3f, 3), unit(-1, 1);
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  for (int i = 0; i < 120; ++i) {
+    host::GameObject& go = world.Create("S" + std::to_string(i));
+    go.transform().SetPosition({pos(rng), size(rng) * 0.5f, pos(rng)});
+    go.transform().SetEulerAngles({0, yaw(rng), 0});
+    switch (i % 4) {
+      case 0: world.Add<host::BoxCollider>(go).size = {size(rng), size(rng), size(rng)}; break;
+      case 1: world.Add<host::SphereCollider>(go).radius = size(rng) * 0.5f; break;
+      case 2: world.Add<host::CapsuleCollider>(go).direction = i % 3; break;
+      case 3: {
+        auto& b = world.Add<host::BoxCollider>(go);
+        b.size = Vector3(1, 1, 1) * size(rng);
+        b.isTrigger = true;
+        break;
+      }
+    }
+    if (i == 7) go.SetLayer(2);  // Ignore Raycast
+  }
+  world.Step();
+  std::vector<Vector3> lines(16);
+  std::vector<RaycastHit> fan(16);
+  int hits = 0;
+  for (int f = 0; f < 300; ++f) {
+    // Some fans start inside a shape (their own sensor volume, say).
+    const Vector3 origin = f % 5 == 0 ? world.scene().roots()[static_cast<size_t>(1 + f % 100)]->transform().position()
+                                      : Vector3(pos(rng), 0.2f + size(rng), pos(rng));
+    for (auto& l : lines) l = Vector3(unit(rng), 0.3f * unit(rng), unit(rng));
+    lines[0] = {0, 0, 0};  // no direction: no hit
+    const auto triggers = f % 2 ? host::QueryTriggerInteraction::UseGlobal : host::QueryTriggerInteraction::Ignore;
+    const float length = f % 7 == 0 ? Physics::Infinity : 12.0f;
+    hits += Physics::RaycastFan(origin, lines, fan, length, Physics::DefaultRaycastLayers, triggers);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      RaycastHit one;
+      const bool hit = Physics::Raycast(origin, lines[i], one, length, Physics::DefaultRaycastLayers, triggers);
+      ASSERT_EQ(fan[i].collider, hit ? one.collider : nullptr)
+          << "fan " << f << " ray " << i << " fan " << (fan[i].collider ? fan[i].collider->gameObject().name() : "-")
+          << " at " << fan[i].distance << " single " << (hit ? one.collider->gameObject().name() : "-") << " at "
+          << one.distance << " from " << origin.x << "," << origin.y << "," << origin.z << " length " << length;
+      if (!hit) continue;
+      EXPECT_EQ(fan[i].distance, one.distance);
+      EXPECT_EQ(fan[i].point, one.point);
+      EXPECT_EQ(fan[i].normal, one.normal);
+    }
+  }
+  EXPECT_GT(hits, 2000);
+}
+
+TEST_F(ExactQueriesTest, RaysPassTheCollidersTheyAreToldToIgnore) {
+  host::GameObject& wall = Box("Wall", {0, 1, 5}, {4, 4, 0.5f});
+  host::GameObject& near = Box("Near", {0, 1, 2}, {1, 1, 1}, true);
+  Ball("Player", {0, 1, 10});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 20));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Near");
+  const host::Collider* both[] = {wall.GetComponent<host::Collider>(), near.GetComponent<host::Collider>()};
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 20, std::span(both).first(1)));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Near");
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 20, both));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Player");
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-2);
+  EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 9, both));
+}
+
+TEST_F(ExactQueriesTest, SyncsRewriteOnlyThePlacementsThatChanged) {
+  host::GameObject& parent = world.Create("Parent");
+  std::vector<host::GameObject*> boxes;
+  for (int i = 0; i < 50; ++i) {
+    boxes.push_back(&Box("B" + std::to_string(i), {static_cast<float>(i) * 3, 0, 0}, {1, 1, 1}));
+    if (i < 2) boxes.back()->transform().SetParent(&parent.transform());
+  }
+  world.Step();
+  std::vector<host::Collider*> found;
+  auto updatesAfterQuery = [&] {
+    const int64_t before = physics().placementUpdates();
+    Physics::OverlapSphere({0, 0, 0}, 200, found);
+    return physics().placementUpdates() - before;
+  };
+  EXPECT_EQ(updatesAfterQuery(), 0);
+  // The same values written again are no change.
+  for (auto* b : boxes) {
+    b->transform().SetPosition(b->transform().position());
+    b->transform().SetRotation(b->transform().rotation());
+    b->transform().SetLocalScale(b->transform().localScale());
+  }
+  EXPECT_EQ(updatesAfterQuery(), 0);
+  for (int i : {10, 20, 30}) boxes[static_cast<size_t>(i)]->transform().SetPosition({0, 5, static_cast<float>(i)});
+  EXPECT_EQ(updatesAfterQuery(), 3);
+  EXPECT_EQ(found.size(), 50u);
+  parent.transform().SetPosition({0, 3, 0});  // carries its two children
+  EXPECT_EQ(updatesAfterQuery(), 2);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 3, -5}, {0, 0, 1}, hit, 10));
+  EXPECT_EQ(hit.collider->gameObject().name(), "B0");
+  ASSERT_TRUE(Physics::Raycast({0, 10, 20}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.collider->gameObject().name(), "B20");
+}
+
+}  // namespace
+}  // namespace physics_test
