@@ -26,6 +26,9 @@ constexpr double kSampleEvery = 0.25;    // game seconds between map samples
 constexpr float kCornerReached = 0.5f;   // units
 constexpr float kCrawlerKeepAway = 4.0f; // units within which crawlers change the bot's course
 constexpr float kCrawlerClearance = 1.8f;  // units the bot keeps between itself and a crawler
+constexpr float kCrawlerAtCorner = 3.5f;  // units from the next corner a crawler holds it
+constexpr float kCornerWaitFrom = 3.0f;   // units: nearer the corner than this, go on through
+constexpr float kCornerWaitUpTo = 10.0f;  // units: further off, the crawler will have moved
 constexpr float kCrawlerReach = 2.5f;     // units: a crawler this close is about to touch
 constexpr float kLookAhead = 1.5f;       // units ahead a heading is judged at
 constexpr float kShootRange = 24.0f;     // units; the gun's aiming ray is 25
@@ -421,6 +424,21 @@ bool Pilot::AheadInSight() const {
   return false;
 }
 
+// A crawler on its loop round the next corner (a gap at a barrier's end, where a touch is
+// hard to step away from): better to let it walk on than to meet it there.
+bool Pilot::CrawlerAtNextCorner() const {
+  if (corner_ >= route_.corners.size()) return false;
+  const host::Vector3& c = route_.corners[corner_];
+  float toCorner = Flat(c, position_);
+  if (toCorner < kCornerWaitFrom || toCorner > kCornerWaitUpTo) return false;
+  for (auto& k : scan_.crawlers())
+    if (host::GameObject* go = k.get(); go && go->activeInHierarchy()) {
+      host::Vector3 p = go->transform().position();
+      if (Flat(p, c) < kCrawlerAtCorner && Flat(p, position_) > kCrawlerKeepAway) return true;
+    }
+  return false;
+}
+
 bool Pilot::Drive(std::string& reason) {
   double now = engine_.clock().time();
   if (now - lastScan_ >= kScanEvery || !scan_.player()) {
@@ -511,7 +529,7 @@ bool Pilot::Drive(std::string& reason) {
   bool wait = false;
   if (!hunted && !crawlerClose && (dir.x != 0 || dir.z != 0) && now - movingSince_ >= kMoveBetweenWaits &&
       (waitingSince_ < 0 || now - waitingSince_ < kLongestWait))
-    wait = AheadInSight() && !InUnwarnedSight(position_);
+    wait = (AheadInSight() && !InUnwarnedSight(position_)) || CrawlerAtNextCorner();
   if (wait) {
     if (waitingSince_ < 0) waitingSince_ = now;
     bestAt_ = now;  // waiting is not being stuck

@@ -52,6 +52,7 @@ class Pilot {
   bool InUnwarnedSight(const host::Vector3& p) const;
   // Whether the next few units of the route are in such a guard's sight.
   bool AheadInSight() const;
+  bool CrawlerAtNextCorner() const;
   void SetShoot(bool down);
   Tracked& TrackOf(host::Object& object, std::vector<std::vector<Point2>>& tracks);
 
