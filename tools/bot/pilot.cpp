@@ -26,13 +26,20 @@ constexpr double kSampleEvery = 0.25;    // game seconds between map samples
 constexpr float kCornerReached = 0.5f;   // units
 constexpr float kCrawlerKeepAway = 4.0f; // units within which crawlers change the bot's course
 constexpr float kCrawlerClearance = 1.8f;  // units the bot keeps between itself and a crawler
-const std::vector<host::Ref<host::GameObject>> kNoCrawlers;
+constexpr float kCrawlerAtCorner = 3.5f;  // units from the next corner a crawler holds it
+constexpr float kCornerWaitFrom = 3.0f;   // units: nearer the corner than this, go on through
+constexpr float kCornerWaitUpTo = 10.0f;  // units: further off, the crawler will have moved
+constexpr float kCrawlerReach = 2.5f;     // units: a crawler this close is about to touch
 constexpr float kLookAhead = 1.5f;       // units ahead a heading is judged at
 constexpr float kShootRange = 24.0f;     // units; the gun's aiming ray is 25
+constexpr float kFreeKillRange = 20.0f;   // units within which an unwarned guard is shot
 constexpr float kBlockingDistance = 3.0f;  // units a guard may stand off the route and still block it
 constexpr float kBlockingAhead = 12.0f;  // units of route ahead that count
 constexpr float kMaxTurn = 20.0f;        // degrees per frame: a quick flick of the camera
-constexpr float kAimedWithin = 4.0f;     // degrees
+constexpr float kAimedWithin = 4.0f;     // degrees, at most (close by)
+// Half the width a bullet's centre may pass off a guard's middle and still hit: the guard's
+// capsule (0.4) and the bullet (0.05), less a margin for the guard's own step in the meantime.
+constexpr float kHitHalfWidth = 0.3f;    // units
 constexpr double kHurtCheck = 2.0;       // game seconds of fire before judging whether shots hurt
 constexpr double kIgnoreFor = 10.0;      // game seconds to leave a guard that shots do not hurt
 constexpr double kLongestWait = 15.0;    // game seconds the bot waits in cover for a guard to turn
@@ -189,6 +196,12 @@ void Pilot::Observe() {
       report_->map.guardsKilledAt.push_back({p.x, p.z});
     }
     t.health = ai->currentEnemyHealth;
+    if (t.lastAt >= 0 && now > t.lastAt) {
+      float dt = static_cast<float>(now - t.lastAt);
+      t.velocity = {(p.x - t.last.x) / dt, 0, (p.z - t.last.z) / dt};
+    }
+    t.last = p;
+    t.lastAt = now;
     bool seen = ai->playerDetected && !dead;
     if (seen && !t.seen) ++report_->timesSeen;
     t.seen = seen;
@@ -229,11 +242,14 @@ host::Vector3 Pilot::Steer(const host::Vector3& target, bool avoidCrawlers) {
   // Crawlers close by: of sixteen headings (and the route's own), take the one that follows
   // the route best while keeping clear of where the crawlers are and stays off the walls.
   // The player outruns them, so only those within reach matter.
+  // One at arm's length gets a wide berth even while guards hunt the player: a touch costs
+  // as much as a guard's shot, and one left in reach touches again and again.
   bool near = false;
-  for (auto& c : avoidCrawlers ? scan_.crawlers() : kNoCrawlers)
-    if (host::GameObject* go = c.get(); go && go->activeInHierarchy() &&
-                                        Flat(go->transform().position(), position_) < kCrawlerKeepAway)
-      near = true;
+  for (auto& c : scan_.crawlers())
+    if (host::GameObject* go = c.get(); go && go->activeInHierarchy()) {
+      float gap = Flat(go->transform().position(), position_);
+      if (gap < (avoidCrawlers ? kCrawlerKeepAway : kCrawlerReach)) near = true;
+    }
   if (near) {
     host::Vector3 best = dir;
     float bestScore = -1e30f;
@@ -267,17 +283,29 @@ void Pilot::Aim(const host::Vector3& moveDir) {
   if (!in || !player) return;
   double now = engine_.clock().time();
   const host::Vector3 eye = player->transform().position();
+  const host::Vector3 forward = player->transform().forward();
+  // The gun fires from its muzzle along the player's facing; the muzzle sits off to one side,
+  // so the line of fire runs parallel to the facing, not through the player's middle.
+  host::Vector3 muzzle = eye;
+  if (auto* gun = scan_.gun(); gun && gun->spawnPoint) muzzle = gun->spawnPoint->transform().position();
+  const float fl = std::max(std::sqrt(forward.x * forward.x + forward.z * forward.z), 1e-4f);
+  const float side = ((muzzle.x - eye.x) * forward.z - (muzzle.z - eye.z) * forward.x) / fl;  // right of the middle
   // The guard to shoot: the nearest one that sees the player or stands on the route ahead,
-  // within range and in plain sight.
-  int best = -1;
-  float bestDist = kShootRange;
-  for (size_t i = 0; i < guards_.size(); ++i) {
+  // else the nearest unwarned one, within range and with nothing between the muzzle and it.
+  struct Candidate {
+    int index;
+    bool threat;
+    float distance;
+  };
+  Candidate candidates[16];
+  size_t count = 0;
+  for (size_t i = 0; i < guards_.size() && count < std::size(candidates); ++i) {
     Tracked& t = guards_[i];
     auto* ai = static_cast<EnemyAI*>(t.object.get());
     if (!ai || t.dead || now < t.ignoreUntil) continue;
     host::Vector3 p = ai->transform().position();
     float d = Flat(p, eye);
-    if (d >= bestDist) continue;
+    if (d >= kShootRange) continue;
     bool blocking = false;
     float ahead = 0;
     host::Vector3 from = position_;
@@ -286,16 +314,29 @@ void Pilot::Aim(const host::Vector3& moveDir) {
       ahead += Flat(from, route_.corners[c]);
       from = route_.corners[c];
     }
-    if (!ai->playerDetected && !blocking) continue;
-    host::Vector3 to{p.x - eye.x, 0, p.z - eye.z};
+    // A guard that sees the player shoots back, and one on the route will: those first. One
+    // that has not seen the player yet is a free kill while the bot has a clear line of fire.
+    bool threat = ai->playerDetected || blocking;
+    if (!threat && d >= kFreeKillRange) continue;
+    candidates[count++] = {static_cast<int>(i), threat, d};
+  }
+  std::sort(candidates, candidates + count, [](const Candidate& a, const Candidate& b) {
+    return a.threat != b.threat ? a.threat : a.distance < b.distance;
+  });
+  // The first in that order with nothing between the muzzle and it: one ray in most frames.
+  int best = -1;
+  for (size_t k = 0; k < count && best < 0; ++k) {
+    auto* ai = static_cast<EnemyAI*>(guards_[candidates[k].index].object.get());
+    host::Vector3 p = ai->transform().position();
+    host::Vector3 to{p.x - muzzle.x, 0, p.z - muzzle.z};
+    float dm = std::max(std::sqrt(to.x * to.x + to.z * to.z), 1e-3f);
     host::RaycastHit hit;
-    if (host::Physics::Raycast(eye, to * (1.0f / std::max(d, 1e-3f)), hit, d + 1.0f,
-                               host::Physics::DefaultRaycastLayers, host::QueryTriggerInteraction::Ignore)) {
+    if (host::Physics::Raycast(muzzle, to * (1.0f / dm), hit, dm + 1.0f, host::Physics::DefaultRaycastLayers,
+                               host::QueryTriggerInteraction::Ignore)) {
       host::Transform& root = ai->transform().root();
-      if (!hit.collider || !hit.collider->transform().IsChildOf(root)) continue;  // something in between
+      if (!hit.collider || !hit.collider->transform().IsChildOf(root)) continue;  // a wall or a crate in between
     }
-    best = static_cast<int>(i);
-    bestDist = d;
+    best = candidates[k].index;
   }
   if (best != aimAt_) {
     aimAt_ = best;
@@ -312,17 +353,26 @@ void Pilot::Aim(const host::Vector3& moveDir) {
       aimStartHealth_ = guards_[best].health;
     }
   }
-  host::Vector3 face = moveDir;
-  if (best >= 0) {
-    host::Vector3 p = static_cast<EnemyAI*>(guards_[best].object.get())->transform().position();
-    face = {p.x - eye.x, 0, p.z - eye.z};
-  }
   float delta = 0;
-  if (face.x != 0 || face.z != 0) delta = Wrap(YawOf(face) - YawOf(player->transform().forward()));
+  float within = kAimedWithin;
+  if (best >= 0) {
+    const Tracked& t = guards_[best];
+    host::Vector3 p = static_cast<EnemyAI*>(t.object.get())->transform().position();
+    // Lead a walking guard by the bullet's time of flight.
+    float flight = Flat(p, muzzle) / Hollin::Vexar::HealthAndDamage::PlayerAttack::kBulletSpeed;
+    p = p + t.velocity * flight;
+    float d = std::max(Flat(p, eye), 0.5f);
+    // Turn so that the muzzle's line, not the middle's, passes through the guard.
+    float offset = std::asin(std::clamp(side / d, -1.0f, 1.0f)) * 57.29578f;
+    delta = Wrap(YawOf({p.x - eye.x, 0, p.z - eye.z}) - offset - YawOf(forward));
+    within = std::min(kAimedWithin, std::atan(kHitHalfWidth / d) * 57.29578f);
+  } else if (moveDir.x != 0 || moveDir.z != 0) {
+    delta = Wrap(YawOf(moveDir) - YawOf(forward));
+  }
   float step = std::clamp(delta, -kMaxTurn, kMaxTurn);
   float speed = scan_.look() ? scan_.look()->rotateSpeed : 0.0f;
   in->SetAxis("Mouse X", speed > 0 ? step / speed : 0.0f);
-  SetShoot(best >= 0 && std::fabs(delta) < kAimedWithin);
+  SetShoot(best >= 0 && std::fabs(delta) < within);
 }
 
 bool Pilot::InUnwarnedSight(const host::Vector3& p) const {
@@ -371,6 +421,21 @@ bool Pilot::AheadInSight() const {
     walked += len;
     from = to;
   }
+  return false;
+}
+
+// A crawler on its loop round the next corner (a gap at a barrier's end, where a touch is
+// hard to step away from): better to let it walk on than to meet it there.
+bool Pilot::CrawlerAtNextCorner() const {
+  if (corner_ >= route_.corners.size()) return false;
+  const host::Vector3& c = route_.corners[corner_];
+  float toCorner = Flat(c, position_);
+  if (toCorner < kCornerWaitFrom || toCorner > kCornerWaitUpTo) return false;
+  for (auto& k : scan_.crawlers())
+    if (host::GameObject* go = k.get(); go && go->activeInHierarchy()) {
+      host::Vector3 p = go->transform().position();
+      if (Flat(p, c) < kCrawlerAtCorner && Flat(p, position_) > kCrawlerKeepAway) return true;
+    }
   return false;
 }
 
@@ -464,7 +529,7 @@ bool Pilot::Drive(std::string& reason) {
   bool wait = false;
   if (!hunted && !crawlerClose && (dir.x != 0 || dir.z != 0) && now - movingSince_ >= kMoveBetweenWaits &&
       (waitingSince_ < 0 || now - waitingSince_ < kLongestWait))
-    wait = AheadInSight() && !InUnwarnedSight(position_);
+    wait = (AheadInSight() && !InUnwarnedSight(position_)) || CrawlerAtNextCorner();
   if (wait) {
     if (waitingSince_ < 0) waitingSince_ = now;
     bestAt_ = now;  // waiting is not being stuck

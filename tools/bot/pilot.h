@@ -38,6 +38,9 @@ class Pilot {
     float health = 0;
     size_t track = 0;        // index into the map's tracks
     double ignoreUntil = -1; // game time: shots do not hurt it, leave it until then
+    host::Vector3 last;      // where it stood last frame
+    double lastAt = -1;      // game time of `last`
+    host::Vector3 velocity;  // units per second on the ground, for leading a shot
   };
 
   void Rescan();
@@ -49,6 +52,7 @@ class Pilot {
   bool InUnwarnedSight(const host::Vector3& p) const;
   // Whether the next few units of the route are in such a guard's sight.
   bool AheadInSight() const;
+  bool CrawlerAtNextCorner() const;
   void SetShoot(bool down);
   Tracked& TrackOf(host::Object& object, std::vector<std::vector<Point2>>& tracks);
 

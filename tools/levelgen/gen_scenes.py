@@ -67,7 +67,7 @@ HINTS = ['Follow the path north past the wreck; the guard by the exit only sees 
          'Two guards stand by the exit; come at them from the side.']
 
 ENEMIES = [1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6]
-CRAWLERS = [0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 4]
+CRAWLERS = [0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3]  # 13 and 14 have the hunter as well
 CHECKPOINTS = {2: 3, 7: 4}
 SPACING = 150
 

@@ -99,16 +99,16 @@ TEST(BotCli, RejectsLevelRangesOutsideTheGame) {
   }
 }
 
-// The CI run: the levels from a fresh store through the real screens, on the virtual clock at
-// 30 frames a second, with the report folder written. Guards cannot be killed yet, and the
-// last four levels' guards outgun a player who can only run; until the gun kills, the run
-// stops after level 10 (kLevels).
-constexpr int kLevels = 11;
+// The CI run: all fifteen levels from a fresh store through the real screens, on the virtual
+// clock at its default 60 frames a second (the gun fires once a frame, so at 30 a player has
+// half the fire), with the report folder written. Retries beyond the default leave room for
+// the last levels' crawlers, which decide most deaths there.
+constexpr int kLevels = 15;
 
 TEST(BotCli, FinishesTheLevelsFromAFreshStoreAndWritesItsReport) {
   TempDir report;
   CliRun r = Strandfall("bot --levels 0-" + std::to_string(kLevels - 1) +
-                        " --seed 1 --dt 0.0333333 --retries 6 --json --report " + report.path.string());
+                        " --seed 1 --retries 6 --json --report " + report.path.string());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("\"passed\": true"), std::string::npos) << r.out;
   EXPECT_EQ(Count(r.out, "\"finished\": true"), static_cast<size_t>(kLevels)) << r.out;
