@@ -40,28 +40,24 @@ bool LevelScan::Scan(host::Engine& engine) {
   checkpoints_.clear();
   host::Scene* scene = engine.activeScene();
   if (!scene) return false;
-  ++scanNumber_;
-  visited_ = 0;
   for (host::GameObject* root : scene->roots()) Walk(*root);
-  // Objects come and go (bullets, a new level's objects): drop what was not seen lately so
-  // the table stays the size of the scene.
-  if (kinds_.size() > 2 * visited_ + 64)
-    std::erase_if(kinds_, [&](const auto& entry) { return entry.second.seenInScan != scanNumber_; });
   return player_.get() != nullptr;
 }
 
 const LevelScan::Kind& LevelScan::KindOf(host::GameObject& go) {
-  Kind& kind = kinds_[&go];
+  // Slots are reused as objects come and go (bullets, a new level's objects); the table
+  // grows with the object table, never with the number of objects made.
+  if (go.slot() >= kinds_.size()) kinds_.resize(go.slot() + 1);
+  Kind& kind = kinds_[go.slot()];
   const auto& components = go.components();
   const host::Component* last = components.empty() ? nullptr : components.back().get();
-  kind.seenInScan = scanNumber_;
   // The same object with the same components as when it was looked at: nothing to find again.
-  if (kind.object.get() == &go && kind.componentCount == components.size() && kind.lastComponent == last) return kind;
+  if (kind.generation == go.generation() && kind.componentCount == components.size() && kind.lastComponent == last)
+    return kind;
   kind = {};
-  kind.object = &go;
+  kind.generation = go.generation();
   kind.componentCount = components.size();
   kind.lastComponent = last;
-  kind.seenInScan = scanNumber_;
   kind.isGoal = go.GetComponent<LevelComplete>() || go.GetComponent<leveltrigger>();
   kind.box = kind.isGoal ? go.GetComponent<host::BoxCollider>() : nullptr;
   kind.controls = go.GetComponent<PlayerControls>();
@@ -73,7 +69,6 @@ const LevelScan::Kind& LevelScan::KindOf(host::GameObject& go) {
 }
 
 void LevelScan::Walk(host::GameObject& go) {
-  ++visited_;
   const Kind& kind = KindOf(go);
   // Goals may be authored inactive (lit later), so inactive objects are looked at for them only.
   bool active = go.activeInHierarchy();

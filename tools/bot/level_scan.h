@@ -5,7 +5,6 @@
 // appear and guards can die while a level runs. What kind of thing each object is (its
 // components) is looked up once per object and kept: a rescan then only reads states.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "game/enemy/enemy_ai.h"
@@ -45,10 +44,9 @@ class LevelScan {
  private:
   // The components of one object that the scan cares about, found once per object.
   struct Kind {
-    host::Ref<host::GameObject> object;  // unset once the object is gone: look it up afresh
+    uint32_t generation = 0;  // of the object in its slot: another generation is another object
     size_t componentCount = 0;
     const host::Component* lastComponent = nullptr;
-    uint32_t seenInScan = 0;
     bool isGoal = false;
     host::BoxCollider* box = nullptr;
     PlayerControls* controls = nullptr;
@@ -60,9 +58,7 @@ class LevelScan {
   const Kind& KindOf(host::GameObject& go);
   void Walk(host::GameObject& go);
 
-  std::unordered_map<const host::GameObject*, Kind> kinds_;
-  uint32_t scanNumber_ = 0;
-  size_t visited_ = 0;
+  std::vector<Kind> kinds_;  // by the object's slot in the object table
 
   host::Ref<host::GameObject> player_;
   host::Ref<PlayerControls> health_;
