@@ -44,35 +44,55 @@ bool LevelScan::Scan(host::Engine& engine) {
   return player_.get() != nullptr;
 }
 
+const LevelScan::Kind& LevelScan::KindOf(host::GameObject& go) {
+  // Slots are reused as objects come and go (bullets, a new level's objects); the table
+  // grows with the object table, never with the number of objects made.
+  if (go.slot() >= kinds_.size()) kinds_.resize(go.slot() + 1);
+  Kind& kind = kinds_[go.slot()];
+  const auto& components = go.components();
+  const host::Component* last = components.empty() ? nullptr : components.back().get();
+  // The same object with the same components as when it was looked at: nothing to find again.
+  if (kind.generation == go.generation() && kind.componentCount == components.size() && kind.lastComponent == last)
+    return kind;
+  kind = {};
+  kind.generation = go.generation();
+  kind.componentCount = components.size();
+  kind.lastComponent = last;
+  kind.isGoal = go.GetComponent<LevelComplete>() || go.GetComponent<leveltrigger>();
+  kind.box = kind.isGoal ? go.GetComponent<host::BoxCollider>() : nullptr;
+  kind.controls = go.GetComponent<PlayerControls>();
+  kind.gun = kind.controls ? go.GetComponent<Hollin::Vexar::HealthAndDamage::PlayerAttack>() : nullptr;
+  kind.look = go.GetComponent<MouseLook>();
+  kind.guard = go.GetComponent<Hollin::Vexar::Enemy::EnemyAI>();
+  kind.checkpoint = go.GetComponent<AnotherTriggerEvent>();
+  return kind;
+}
+
 void LevelScan::Walk(host::GameObject& go) {
+  const Kind& kind = KindOf(go);
   // Goals may be authored inactive (lit later), so inactive objects are looked at for them only.
   bool active = go.activeInHierarchy();
-  bool isGoal = go.GetComponent<LevelComplete>() || go.GetComponent<leveltrigger>();
-  if (isGoal) {
-    auto* box = go.GetComponent<host::BoxCollider>();
-    bool armed = active && (!box || box->enabled());
+  if (kind.isGoal) {
+    bool armed = active && (!kind.box || kind.box->enabled());
     if (armed && !goal_) goal_ = &go;
     // Only a goal of the level being played counts as waiting: its level is active.
     host::Transform* parent = go.transform().parent();
     if (!active && !hiddenGoal_ && parent && parent->gameObject().activeInHierarchy()) hiddenGoal_ = &go;
   }
-  if (!active && !isGoal) {
+  if (!active && !kind.isGoal) {
     // Still look below: a level's inactive goal sits under its active level object only.
     return;
   }
   if (active) {
-    if (!player_ && go.CompareTag(kPlayerTag)) {
-      if (auto* pc = go.GetComponent<PlayerControls>()) {
-        player_ = &go;
-        health_ = pc;
-        gun_ = go.GetComponent<Hollin::Vexar::HealthAndDamage::PlayerAttack>();
-      }
+    if (!player_ && kind.controls && go.CompareTag(kPlayerTag)) {
+      player_ = &go;
+      health_ = kind.controls;
+      gun_ = kind.gun;
     }
-    if (auto* ml = go.GetComponent<MouseLook>(); ml && !look_) look_ = ml;
-    if (auto* ai = go.GetComponent<Hollin::Vexar::Enemy::EnemyAI>()) guards_.push_back(ai);
+    if (kind.look && !look_) look_ = kind.look;
+    if (kind.guard) guards_.push_back(kind.guard);
     if (go.CompareTag(kCrawlerTag)) crawlers_.push_back(&go);
-    if (auto* cp = go.GetComponent<AnotherTriggerEvent>(); cp && cp->otherTag == kPlayerTag && Lit(go))
-      checkpoints_.push_back(&go);
+    if (kind.checkpoint && kind.checkpoint->otherTag == kPlayerTag && Lit(go)) checkpoints_.push_back(&go);
   }
   for (host::Transform* child : go.transform().children()) Walk(child->gameObject());
 }

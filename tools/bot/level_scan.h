@@ -2,13 +2,17 @@
 // LevelScan: the things of a running level that the bot plans with, as a player sees them on
 // screen: the player, the guards, the crawlers, the goal and the checkpoints still lit, and
 // the walls and crates. It only reads the world. Rescanned every half second, since goals can
-// appear and guards can die while a level runs.
+// appear and guards can die while a level runs. What kind of thing each object is (its
+// components) is looked up once per object and kept: a rescan then only reads states.
+#include <cstdint>
 #include <vector>
 
 #include "game/enemy/enemy_ai.h"
 #include "game/enemy/player_attack.h"
 #include "game/player/mouse_look.h"
 #include "game/player/player_controls.h"
+#include "game/story/another_trigger_event.h"
+#include "host/physics/box_collider.h"
 #include "host/core/math.h"
 #include "host/core/object.h"
 #include "host/engine.h"
@@ -38,7 +42,23 @@ class LevelScan {
   static void Walls(host::Engine& engine, const host::Vector3& centre, float radius, std::vector<WallShape>& out);
 
  private:
+  // The components of one object that the scan cares about, found once per object.
+  struct Kind {
+    uint32_t generation = 0;  // of the object in its slot: another generation is another object
+    size_t componentCount = 0;
+    const host::Component* lastComponent = nullptr;
+    bool isGoal = false;
+    host::BoxCollider* box = nullptr;
+    PlayerControls* controls = nullptr;
+    Hollin::Vexar::HealthAndDamage::PlayerAttack* gun = nullptr;
+    MouseLook* look = nullptr;
+    Hollin::Vexar::Enemy::EnemyAI* guard = nullptr;
+    AnotherTriggerEvent* checkpoint = nullptr;
+  };
+  const Kind& KindOf(host::GameObject& go);
   void Walk(host::GameObject& go);
+
+  std::vector<Kind> kinds_;  // by the object's slot in the object table
 
   host::Ref<host::GameObject> player_;
   host::Ref<PlayerControls> health_;

@@ -202,6 +202,11 @@ void Pilot::Observe() {
     }
     t.last = p;
     t.lastAt = now;
+    host::GameObject* eye = ai->sightObject.get();
+    if (eye != t.eye.get() || !t.radar) {
+      t.eye = eye;
+      t.radar = eye ? eye->GetComponent<Hollin::Vexar::Enemy::EnemyRadar>() : nullptr;
+    }
     bool seen = ai->playerDetected && !dead;
     if (seen && !t.seen) ++report_->timesSeen;
     t.seen = seen;
@@ -379,8 +384,8 @@ bool Pilot::InUnwarnedSight(const host::Vector3& p) const {
   for (const Tracked& t : guards_) {
     auto* ai = static_cast<EnemyAI*>(t.object.get());
     if (!ai || t.dead || ai->playerDetected) continue;
-    host::GameObject* eyeObject = ai->sightObject.get();
-    auto* radar = eyeObject ? eyeObject->GetComponent<Hollin::Vexar::Enemy::EnemyRadar>() : nullptr;
+    host::GameObject* eyeObject = t.eye.get();
+    auto* radar = eyeObject ? t.radar.get() : nullptr;
     if (!radar || !eyeObject->activeInHierarchy()) continue;
     const host::Transform& eye = eyeObject->transform();
     host::Vector3 from = eye.position();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bot_options.h"
+#include "game/enemy/enemy_radar.h"
 #include "host/core/math.h"
 #include "host/engine.h"
 #include "level_report.h"
@@ -41,6 +42,9 @@ class Pilot {
     host::Vector3 last;      // where it stood last frame
     double lastAt = -1;      // game time of `last`
     host::Vector3 velocity;  // units per second on the ground, for leading a shot
+    // The guard's eyes and their radar, looked up again only when the guard's eyes change.
+    host::Ref<host::GameObject> eye;
+    host::Ref<Hollin::Vexar::Enemy::EnemyRadar> radar;
   };
 
   void Rescan();
