@@ -7,8 +7,8 @@
 
 #include "alloc_counter.h"
 #include "host/engine.h"
-#include "support/world.h"
 #include "ratio.h"
+#include "support/world.h"
 
 namespace {
 
@@ -47,10 +47,18 @@ struct CoreWorld {
       auto& go = engine.CreateGameObject("Go");
       host::Behaviour* b = nullptr;
       switch (i % 4) {
-        case 0: b = go.AddComponent<Worker<0>>(); break;
-        case 1: b = go.AddComponent<Worker<1>>(); break;
-        case 2: b = go.AddComponent<Worker<2>>(); break;
-        default: b = go.AddComponent<Worker<3>>(); break;
+        case 0:
+          b = go.AddComponent<Worker<0>>();
+          break;
+        case 1:
+          b = go.AddComponent<Worker<1>>();
+          break;
+        case 2:
+          b = go.AddComponent<Worker<2>>();
+          break;
+        default:
+          b = go.AddComponent<Worker<3>>();
+          break;
       }
       all.push_back(b);
     }

@@ -13,10 +13,9 @@
 // keeps the same for every N); heap allocations per steady-state frame (allocs_per_frame); and a
 // loop of Bullet's own queries for the same questions (contact tests and world ray tests:
 // bullet_ns, bullet_ratio), what the engine asked before.
-#include <benchmark/benchmark.h>
-
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <DetourCrowd.h>
+#include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -228,7 +227,8 @@ class RawLoop {
     const btCollisionObject* self;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
-      const btCollisionObject* other = w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
+      const btCollisionObject* other =
+          w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
       if (cp.getDistance() <= 1e-4 && (out->empty() || out->back() != other)) out->push_back(other);
       return 0;
     }
@@ -270,7 +270,8 @@ class GridLoop {
         crowd_(static_cast<dtCrowd*>(host::Navigation::Current()->backendCrowd())) {
     host::PhysicsWorld& physics = *host::PhysicsWorld::Current();
     for (host::Collider* c : host::FindObjectsOfType<host::Collider>())
-      if (auto* o = static_cast<const btCollisionObject*>(physics.backendObject(*c))) owners_.push_back({o, &c->transform()});
+      if (auto* o = static_cast<const btCollisionObject*>(physics.backendObject(*c)))
+        owners_.push_back({o, &c->transform()});
     const float half = s.side * 0.5f + 2;
     origin_ = -half;
     cells_ = static_cast<int>(std::ceil(2 * half / kCell));
@@ -303,7 +304,8 @@ class GridLoop {
         const host::Vector3 to = prims_[static_cast<size_t>(i)].owner->position() - p;
         const double len = std::sqrt(static_cast<double>(to.sqrMagnitude()));
         if (len < 1e-5) continue;
-        const double dot = static_cast<double>(f.x) * to.x + static_cast<double>(f.y) * to.y + static_cast<double>(f.z) * to.z;
+        const double dot =
+            static_cast<double>(f.x) * to.x + static_cast<double>(f.y) * to.y + static_cast<double>(f.z) * to.z;
         if (!(dot / (fl * len) > 0.70710678118654757)) continue;
         const host::Vector3 dir = to / static_cast<float>(len);
         sink += Ray(origin, origin + btVector3(dir.x, dir.y, dir.z) * 12);
@@ -368,8 +370,10 @@ class GridLoop {
         for (int z = z0; z <= z1; ++z)
           for (int x = x0; x <= x1; ++x) {
             int& at = start_[static_cast<size_t>(z * cells_ + x) + (pass == 0 ? 1 : 0)];
-            if (pass == 0) ++at;
-            else filed_[static_cast<size_t>(at++)] = static_cast<int>(i);
+            if (pass == 0)
+              ++at;
+            else
+              filed_[static_cast<size_t>(at++)] = static_cast<int>(i);
           }
       }
       if (pass == 0) {
@@ -408,7 +412,8 @@ class GridLoop {
     const btScalar out = (local - c).length();
     d = out > 0 ? out - p.margin
                 : -std::min({p.dims.x() - std::fabs(local.x()), p.dims.y() - std::fabs(local.y()),
-                             p.dims.z() - std::fabs(local.z())}) - p.margin;
+                             p.dims.z() - std::fabs(local.z())}) -
+                      p.margin;
     return true;
   }
 
@@ -422,8 +427,8 @@ class GridLoop {
       if (stamp_[static_cast<size_t>(i)] == query_) return;
       stamp_[static_cast<size_t>(i)] = query_;
       const Prim& p = prims_[static_cast<size_t>(i)];
-      if (p.min.x() > mx.x() || p.max.x() < mn.x() || p.min.y() > mx.y() || p.max.y() < mn.y() ||
-          p.min.z() > mx.z() || p.max.z() < mn.z())
+      if (p.min.x() > mx.x() || p.max.x() < mn.x() || p.min.y() > mx.y() || p.max.y() < mn.y() || p.min.z() > mx.z() ||
+          p.max.z() < mn.z())
         return;
       boxed_.push_back(i);
       btScalar d;
@@ -482,7 +487,8 @@ void BM_EnemyStress(benchmark::State& state) {
   g_counting = 0;
   const double allocsPerFrame = static_cast<double>(allocations.count()) / kCounted;
   GridLoop grid(s);
-  bench::ReportRatio(state, [&] { s.Frame(); }, [&] { grid.Frame(); });
+  bench::ReportRatio(
+      state, [&] { s.Frame(); }, [&] { grid.Frame(); });
   // Bullet's own queries for the same questions, over a few frames of the same scene.
   RawLoop raw(s);
   double bulletNs = 0;

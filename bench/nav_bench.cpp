@@ -1,27 +1,26 @@
 // 1,000 navigation agents through the engine against a raw Detour crowd on the same mesh, and
 // the spread of frame times while they all ask for paths at once and keep re-planning.
-#include <benchmark/benchmark.h>
-
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
-#include <DetourCommon.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "host/nav/nav_mesh_agent.h"
 #include "host/nav/navigation.h"
 #include "host/physics/box_collider.h"
-#include "support/world.h"
-#include "alloc_counter.h"
 #include "ratio.h"
-#include <DetourAlloc.h>
-#include <atomic>
-#include <cstdlib>
+#include "support/world.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "host/physics/physics_world.h"
 #include "host/physics/rigidbody.h"
 #include "host/physics/sphere_collider.h"
-#include "support/world.h"
 #include "ratio.h"
+#include "support/world.h"
 
 namespace {
 
@@ -50,9 +50,15 @@ struct QueryWorld {
       host::GameObject& go = world.Create(name);
       go.transform().SetPosition({pos(rng), h(rng), pos(rng)});
       switch (i % 4) {
-        case 0: world.Add<host::BoxCollider>(go).size = {2, 2, 2}; break;
-        case 1: world.Add<host::SphereCollider>(go).radius = 1; break;
-        case 2: world.Add<host::CapsuleCollider>(go); break;
+        case 0:
+          world.Add<host::BoxCollider>(go).size = {2, 2, 2};
+          break;
+        case 1:
+          world.Add<host::SphereCollider>(go).radius = 1;
+          break;
+        case 2:
+          world.Add<host::CapsuleCollider>(go);
+          break;
         case 3: {
           auto& b = world.Add<host::BoxCollider>(go);
           b.size = {3, 3, 3};
@@ -136,7 +142,8 @@ void BM_OverlapSphere_2000(benchmark::State& state) {
       [&] {
         size_t k = j++ & 255;
         raw.clear();
-        query.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(w.centers[k].x, w.centers[k].y, w.centers[k].z)));
+        query.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(w.centers[k].x, w.centers[k].y, w.centers[k].z)));
         RawOverlap cb;
         cb.out = &raw;
         cb.self = &query;
@@ -177,8 +184,10 @@ void BM_QueryFrameAllocations(benchmark::State& state) {
     frameAllocs += a2 - a1;
     ++frames;
   }
-  state.counters["allocs_per_query_frame"] = frames ? static_cast<double>(queryAllocs) / static_cast<double>(frames) : 0;
-  state.counters["allocs_per_engine_frame"] = frames ? static_cast<double>(frameAllocs) / static_cast<double>(frames) : 0;
+  state.counters["allocs_per_query_frame"] =
+      frames ? static_cast<double>(queryAllocs) / static_cast<double>(frames) : 0;
+  state.counters["allocs_per_engine_frame"] =
+      frames ? static_cast<double>(frameAllocs) / static_cast<double>(frames) : 0;
   // The physics step alone (the engine frame also runs the other services).
   uint64_t a0 = AllAllocations();
   for (int i = 0; i < 20; ++i) w.physics->OnFixedStep(0.02);

@@ -59,7 +59,8 @@ struct PrefsFixture {
 
 void BM_PrefsSetIntVsBareUpsert(benchmark::State& state) {
   PrefsFixture f;
-  bench::ReportRatio(state, [&] { f.Prefs(); }, [&] { f.Bare(); }, 16);
+  bench::ReportRatio(
+      state, [&] { f.Prefs(); }, [&] { f.Bare(); }, 16);
 }
 BENCHMARK(BM_PrefsSetIntVsBareUpsert);
 

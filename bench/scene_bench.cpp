@@ -11,8 +11,8 @@
 #include "host/scene/scene_document.h"
 #include "host/scene/scene_service.h"
 #include "host/scene/yaml_reader.h"
-#include "support/world.h"
 #include "ratio.h"
+#include "support/world.h"
 
 namespace {
 

@@ -25,8 +25,8 @@ void CombatEffects::Hit(const Tracked& bullet, const RigBuilder& rigs) {
   if (speed <= 0) return;
   const host::Vector3 dir(bullet.velocity.x / speed, bullet.velocity.y / speed, bullet.velocity.z / speed);
   host::RaycastHit hit;
-  if (!host::Physics::Raycast(bullet.position, dir, hit, speed * kMaxStepSeconds + 0.5f, host::Physics::DefaultRaycastLayers,
-                              host::QueryTriggerInteraction::Ignore) ||
+  if (!host::Physics::Raycast(bullet.position, dir, hit, speed * kMaxStepSeconds + 0.5f,
+                              host::Physics::DefaultRaycastLayers, host::QueryTriggerInteraction::Ignore) ||
       !hit.collider)
     return;
   sparks_.push_back({hit.point, hit.normal, now_});
@@ -42,7 +42,8 @@ void CombatEffects::Update(host::Engine& engine, const SceneEffects& fx, const R
   now_ = fx.seconds;
   // Bullets that were flying and are gone.
   for (const Tracked& b : bullets_) {
-    const bool still = std::any_of(fx.bullets.begin(), fx.bullets.end(), [&](const BulletStreak& s) { return s.id == b.id; });
+    const bool still =
+        std::any_of(fx.bullets.begin(), fx.bullets.end(), [&](const BulletStreak& s) { return s.id == b.id; });
     if (!still) Hit(b, rigs);
   }
   seen_.clear();
@@ -69,7 +70,8 @@ void CombatEffects::Update(host::Engine& engine, const SceneEffects& fx, const R
       const float a = i * 1.7f + static_cast<float>(s.start) * 13.0f;
       const host::Vector3 off(std::cos(a) * 0.6f + s.normal.x, 0.5f + s.normal.y, std::sin(a) * 0.6f + s.normal.z);
       const float d = 0.1f + 0.6f * t;
-      glows_.push_back({{at.x + off.x * d, at.y + off.y * d - 0.4f * t * t, at.z + off.z * d}, 0.04f, {k, 0.85f * k, 0.5f * k, 1}});
+      glows_.push_back(
+          {{at.x + off.x * d, at.y + off.y * d - 0.4f * t * t, at.z + off.z * d}, 0.04f, {k, 0.85f * k, 0.5f * k, 1}});
     }
   }
 }

@@ -33,7 +33,7 @@ class CombatEffects {
  public:
   static constexpr double kSparkSeconds = 0.25;
   static constexpr double kHitFlashSeconds = 0.15;
-  static constexpr float kMuzzleShare = 0.35f;  // of each shot's clip the flash shows for
+  static constexpr float kMuzzleShare = 0.35f;    // of each shot's clip the flash shows for
   static constexpr float kMaxStepSeconds = 0.1f;  // how far back along a vanished bullet's path a hit is looked for
 
   // Once a frame, after the frame's rigs and effects are gathered.

@@ -27,8 +27,7 @@ glm::mat4 ScreenViewProjection(host::Engine& engine, int width, int height) {
       if (!c.target) camera = c;
   }
   const float aspect = height > 0 ? static_cast<float>(width) / height : 1.0f;
-  const glm::mat4 cameraToWorld =
-      glm::make_mat4(host::Matrix4x4::TRS(camera.position, camera.rotation, {1, 1, 1}).m);
+  const glm::mat4 cameraToWorld = glm::make_mat4(host::Matrix4x4::TRS(camera.position, camera.rotation, {1, 1, 1}).m);
   const glm::mat4 view = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
   const float nearPlane = std::max(camera.nearClipPlane, 0.001f);
   const float farPlane = std::max(camera.farClipPlane, nearPlane + 0.01f);

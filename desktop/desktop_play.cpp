@@ -12,17 +12,17 @@
 #include "desktop/desktop_runtime.h"
 #include "host/ads/ad_network.h"
 #include "host/app/application.h"
+#include "host/app/screen.h"
+#include "host/core/data.h"
 #include "host/core/log.h"
 #include "host/devtools/debug_shapes.h"
 #include "host/devtools/scene_reloader.h"
 #include "host/engine.h"
 #include "host/prefs/data_dir.h"
-#include "host/app/screen.h"
-#include "host/core/data.h"
 #include "host/render/quality_settings.h"
 #include "host/scene/asset_database.h"
-#include "host/scene/yaml_reader.h"
 #include "host/scene/scene_service.h"
+#include "host/scene/yaml_reader.h"
 #include "host/services.h"
 
 namespace desktop {
@@ -174,13 +174,15 @@ int ReportFps(DesktopRuntime& runtime, host::Engine& engine, const PlayOptions& 
   const double seconds = std::chrono::duration<double>(last - start).count();
   const double cpu = cpuSeconds() - cpuStart;
   const host::Scene* scene = engine.activeScene();
-  std::printf("fps-report: scene %s, quality %s, %dx%d: %d frames in %.2f s: %.1f fps (mean %.2f ms, worst %.2f ms; "
-              "engine %.2f ms, drawing %.2f ms a frame; "
-              "processor time %.1f ms a frame; last frame %d scene and %d interface draw calls, %d triangles)\n",
-              scene ? scene->name().c_str() : "?", host::QualitySettings::current().name.c_str(), runtime.width(),
-              runtime.height(), done, seconds, seconds > 0 ? done / seconds : 0.0, done > 0 ? seconds * 1000 / done : 0.0,
-              worst * 1000, done > 0 ? engineMs / done : 0.0, done > 0 ? renderMs / done : 0.0,
-              done > 0 ? cpu * 1000 / done : 0.0, runtime.times().sceneDrawCalls, runtime.times().uiDrawCalls, runtime.times().triangles);
+  std::printf(
+      "fps-report: scene %s, quality %s, %dx%d: %d frames in %.2f s: %.1f fps (mean %.2f ms, worst %.2f ms; "
+      "engine %.2f ms, drawing %.2f ms a frame; "
+      "processor time %.1f ms a frame; last frame %d scene and %d interface draw calls, %d triangles)\n",
+      scene ? scene->name().c_str() : "?", host::QualitySettings::current().name.c_str(), runtime.width(),
+      runtime.height(), done, seconds, seconds > 0 ? done / seconds : 0.0, done > 0 ? seconds * 1000 / done : 0.0,
+      worst * 1000, done > 0 ? engineMs / done : 0.0, done > 0 ? renderMs / done : 0.0,
+      done > 0 ? cpu * 1000 / done : 0.0, runtime.times().sceneDrawCalls, runtime.times().uiDrawCalls,
+      runtime.times().triangles);
   return 0;
 }
 

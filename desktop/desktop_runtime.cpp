@@ -193,24 +193,36 @@ void DesktopRuntime::Watched(const SDL_Event& e) {
 void DesktopRuntime::HandleLifeCycle(const SDL_Event& e) {
   using host::AppCover;
   switch (e.type) {
-    case SDL_APP_WILLENTERBACKGROUND: Away(true); break;
-    case SDL_APP_DIDENTERFOREGROUND: Away(false); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      Away(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      Away(false);
+      break;
     case SDL_WINDOWEVENT:
       // Only this window's: a window closed before it may still have events in the queue.
       if (e.window.windowID != SDL_GetWindowID(window_.handle())) return;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: Away(true); break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          Away(true);
+          break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: Away(false); break;
+        case SDL_WINDOWEVENT_SHOWN:
+          Away(false);
+          break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           engine_->SetAppCovered(AppCover::WindowFocus, true, options_.pauseOnFocusLoss);
           break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->SetAppCovered(AppCover::WindowFocus, false); break;
-        default: return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          engine_->SetAppCovered(AppCover::WindowFocus, false);
+          break;
+        default:
+          return;
       }
       break;
-    default: return;
+    default:
+      return;
   }
   TrackPause();
 }

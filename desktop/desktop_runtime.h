@@ -22,7 +22,7 @@ union SDL_Event;
 namespace host {
 class AudioBackend;
 class Engine;
-}
+}  // namespace host
 
 namespace desktop {
 
@@ -32,7 +32,7 @@ class SdlInput;
 
 struct RuntimeOptions {
   WindowOptions window;
-  int frameCap = 0;               // frames per second at most; 0: no cap (vsync paces)
+  int frameCap = 0;  // frames per second at most; 0: no cap (vsync paces)
   bool pauseOnFocusLoss = true;
   bool touch = false;  // on-screen touch controls shown from the start
   float dpi = 0;       // display density for the touch controls; 0: as the display reports

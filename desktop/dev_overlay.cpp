@@ -52,7 +52,8 @@ void DevOverlay::DrawPanel(const FrameTimes& t, bool paused) {
   ImGui::SetNextWindowPos({8, display.y - 176}, ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize({420, 168}, ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Frame")) {
-    ImGui::TextColored({1, 0.9f, 0.4f, 1}, "frame %.2f ms (%.0f fps)", t.frameMs, t.frameMs > 0 ? 1000.0 / t.frameMs : 0.0);
+    ImGui::TextColored({1, 0.9f, 0.4f, 1}, "frame %.2f ms (%.0f fps)", t.frameMs,
+                       t.frameMs > 0 ? 1000.0 / t.frameMs : 0.0);
     ImGui::Text("engine %.2f ms  render %.2f ms%s", t.engineMs, t.renderMs, paused ? "  PAUSED" : "");
     ImGui::Text("draw calls %d (scene %d, ui %d)  triangles %d  culled %d", t.sceneDrawCalls + t.uiDrawCalls,
                 t.sceneDrawCalls, t.uiDrawCalls, t.triangles, t.culled);
@@ -69,7 +70,8 @@ void DevOverlay::DrawPanel(const FrameTimes& t, bool paused) {
     layer("colliders", host::kDebugColliders);
     ImGui::NewLine();
     if (debugLayers_ & host::kDebugSight)
-      ImGui::Text("sight rays: %d clear, %d blocked", debugDraw_.shapes().clearRays(), debugDraw_.shapes().blockedRays());
+      ImGui::Text("sight rays: %d clear, %d blocked", debugDraw_.shapes().clearRays(),
+                  debugDraw_.shapes().blockedRays());
   }
   ImGui::End();
 }
@@ -80,8 +82,9 @@ void DevOverlay::DrawWatchErrors() {
   ImGui::SetNextWindowPos({display.x * 0.5f, 8}, ImGuiCond_Always, {0.5f, 0});
   ImGui::SetNextWindowSize({display.x * 0.6f, 0}, ImGuiCond_Always);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.35f, 0.05f, 0.05f, 0.92f));
-  if (ImGui::Begin("watch: the edit was not applied", nullptr,
-                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing)) {
+  if (ImGui::Begin(
+          "watch: the edit was not applied", nullptr,
+          ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing)) {
     for (const std::string& e : reloader_->errors()) ImGui::TextWrapped("%s", e.c_str());
     ImGui::TextDisabled("the game runs on with what it had; save a fixed file to apply it");
   }

@@ -7,7 +7,8 @@ namespace desktop {
 namespace {
 
 GLuint Compile(GLenum kind, const std::string& body, bool es, std::string& error) {
-  const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  const std::string header =
+      es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
   const std::string source = header + body;
   GLuint s = glCreateShader(kind);
   const char* text = source.c_str();

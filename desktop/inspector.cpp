@@ -26,7 +26,8 @@ bool Matches(const host::GameObject& go, const char* filter) {
   const size_t n = std::strlen(filter);
   for (size_t i = 0; i + n <= name.size(); ++i) {
     size_t k = 0;
-    while (k < n && std::tolower(static_cast<unsigned char>(name[i + k])) == std::tolower(static_cast<unsigned char>(filter[k])))
+    while (k < n &&
+           std::tolower(static_cast<unsigned char>(name[i + k])) == std::tolower(static_cast<unsigned char>(filter[k])))
       ++k;
     if (k == n) return true;
   }

@@ -27,8 +27,8 @@ class Inspector {
   host::GameObject* selected() const { return selected_.get(); }
   // Sets a field of a component of the selected object ("AIData", "sightDistance") from the
   // text a scene file would hold ("14", "[1, 0, 0, 1]", "Enemy/Body"); false with `error`.
-  bool SetField(host::Engine& engine, const std::string& component, const std::string& field,
-                const std::string& text, std::string& error);
+  bool SetField(host::Engine& engine, const std::string& component, const std::string& field, const std::string& text,
+                std::string& error);
   // The selected object as scene YAML with its current values (empty when none).
   std::string SelectedAsYaml() const;
   // Copies SelectedAsYaml to the clipboard and the log.

@@ -18,9 +18,9 @@ void Add(MeshData& m, float px, float py, float pz, float nx, float ny, float nz
 MeshData Cube() {
   MeshData m;
   // Per face: normal, then two axes spanning it.
-  const float faces[6][9] = {
-      {0, 0, 1, -1, 0, 0, 0, 1, 0},  {0, 0, -1, 1, 0, 0, 0, 1, 0}, {1, 0, 0, 0, 0, 1, 0, 1, 0},
-      {-1, 0, 0, 0, 0, -1, 0, 1, 0}, {0, 1, 0, 1, 0, 0, 0, 0, 1},  {0, -1, 0, 1, 0, 0, 0, 0, -1}};
+  const float faces[6][9] = {{0, 0, 1, -1, 0, 0, 0, 1, 0}, {0, 0, -1, 1, 0, 0, 0, 1, 0},
+                             {1, 0, 0, 0, 0, 1, 0, 1, 0},  {-1, 0, 0, 0, 0, -1, 0, 1, 0},
+                             {0, 1, 0, 1, 0, 0, 0, 0, 1},  {0, -1, 0, 1, 0, 0, 0, 0, -1}};
   for (const auto& f : faces) {
     const unsigned base = static_cast<unsigned>(m.vertices.size());
     for (int i = 0; i < 4; ++i) {
@@ -118,7 +118,8 @@ MeshData Plane() {
   const int cells = 10;
   for (int z = 0; z <= cells; ++z)
     for (int x = 0; x <= cells; ++x)
-      Add(m, 5.0f - x, 0, 5.0f - z, 0, 1, 0, 1.0f - static_cast<float>(x) / cells, 1.0f - static_cast<float>(z) / cells);
+      Add(m, 5.0f - x, 0, 5.0f - z, 0, 1, 0, 1.0f - static_cast<float>(x) / cells,
+          1.0f - static_cast<float>(z) / cells);
   for (int z = 0; z < cells; ++z)
     for (int x = 0; x < cells; ++x) {
       const unsigned a = z * (cells + 1) + x, b = a + cells + 1;

@@ -5,9 +5,9 @@
 // figures are made of: RoundedBox (a 1-unit cube with well-rounded edges and corners) and Limb
 // (a capsule in the 1-unit cube along Y whose ends stay round when it is scaled to a limb about
 // four times as long as it is wide) and Ball (a coarser Sphere). Figures are drawn by the
-// dozen, so their parts are coarser than the primitives: a phone's vertex budget goes further. Every vertex has a position, an outward normal and texture
-// coordinates; closed meshes wind their triangles one way (seen from outside), so their back
-// faces can be culled; Plane and Quad are two-sided.
+// dozen, so their parts are coarser than the primitives: a phone's vertex budget goes further. Every vertex has a
+// position, an outward normal and texture coordinates; closed meshes wind their triangles one way (seen from outside),
+// so their back faces can be culled; Plane and Quad are two-sided.
 #include <map>
 #include <string>
 #include <vector>

@@ -92,7 +92,8 @@ struct PartList {
     out.push_back({name, mesh, ToHost(toCapsule * local), skin});
   }
   // A limb from `from` to `to`, `width` thick.
-  void Segment(const char* name, const glm::vec3& from, const glm::vec3& to, float width, RigSkin skin = RigSkin::Body) {
+  void Segment(const char* name, const glm::vec3& from, const glm::vec3& to, float width,
+               RigSkin skin = RigSkin::Body) {
     const glm::vec3 d = to - from;
     const float length = glm::length(d);
     if (length < 1e-5f) return;
@@ -118,8 +119,7 @@ void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigG
   parts.Add("Hips", "RoundedBox", Box(hips, {0, 0.02f, 0}, {b.torsoWidth * 0.82f, 0.22f, b.torsoDepth * 0.95f}));
   // The torso leans about the hips; arms and head ride on it.
   const glm::mat4 torso = hips * glm::rotate(glm::mat4(1), glm::radians(pose.bodyPitch), kX);
-  parts.Add("Torso", "RoundedBox",
-            Box(torso, {0, b.torsoHeight / 2, 0}, {b.torsoWidth, b.torsoHeight, b.torsoDepth}));
+  parts.Add("Torso", "RoundedBox", Box(torso, {0, b.torsoHeight / 2, 0}, {b.torsoWidth, b.torsoHeight, b.torsoDepth}));
 
   for (int side : {-1, 1}) {
     const glm::mat4 shoulder = glm::translate(torso, glm::vec3(side * b.shoulderX, b.shoulderY, 0));
@@ -149,7 +149,8 @@ void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigG
                     {b.armWidth * 0.3f, b.gunLength * 0.5f, b.armWidth * 0.3f}),
                 RigSkin::Gun);
       if (muzzle)
-        *muzzle = glm::vec3(parts.toCapsule * arm * glm::vec4(0, -b.armLength - b.gunLength * 1.12f, b.armWidth * 0.35f, 1));
+        *muzzle =
+            glm::vec3(parts.toCapsule * arm * glm::vec4(0, -b.armLength - b.gunLength * 1.12f, b.armWidth * 0.35f, 1));
     }
     if (style == RigStyle::Heavy)
       parts.Add(side < 0 ? "LeftPad" : "RightPad", "RoundedBox",
@@ -163,7 +164,8 @@ void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigG
   const glm::mat4 neck = glm::translate(torso, glm::vec3(0, b.torsoHeight + b.neck, 0));
   float yaw = 0, pitch = pose.headPitch;
   if (lookAt.weight > 0) {
-    const glm::vec3 v = glm::vec3(glm::inverse(neck) * glm::vec4(ToGlm(lookAt.position), 1)) - glm::vec3(0, b.headRadius, 0);
+    const glm::vec3 v =
+        glm::vec3(glm::inverse(neck) * glm::vec4(ToGlm(lookAt.position), 1)) - glm::vec3(0, b.headRadius, 0);
     if (glm::length(v) > 1e-4f) {
       const float w = std::min(lookAt.weight, 1.0f);
       const float goalYaw = std::clamp(glm::degrees(std::atan2(v.x, v.z)), -kMaxHeadYaw, kMaxHeadYaw);
@@ -182,53 +184,68 @@ void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigG
   switch (style) {
     case RigStyle::Ranger:  // a broad-brimmed field hat
       parts.Add("HatBrim", "Cylinder", Box(head, {0, r * 1.62f, 0}, {r * 3.1f, 0.012f, r * 3.1f}), RigSkin::Accent);
-      parts.Add("HatCrown", "Cylinder", Box(head, {0, r * 1.85f, 0}, {r * 1.85f, r * 0.36f, r * 1.85f}), RigSkin::Accent);
+      parts.Add("HatCrown", "Cylinder", Box(head, {0, r * 1.85f, 0}, {r * 1.85f, r * 0.36f, r * 1.85f}),
+                RigSkin::Accent);
       parts.Add("Bandolier", "RoundedBox",
                 Box(torso * glm::rotate(glm::mat4(1), glm::radians(35.0f), kZ), {0.05f, b.torsoHeight * 0.5f, 0},
                     {0.09f, b.torsoHeight * 1.1f, b.torsoDepth * 1.08f}),
                 RigSkin::Gear);
       break;
     case RigStyle::Scout:  // a crested helmet, a radio pack on straps and its antenna
-      parts.Add("Crest", "RoundedBox", Box(head, {0, r * 1.95f, -r * 0.1f}, {r * 0.35f, r * 0.3f, r * 1.9f}), RigSkin::Gear);
+      parts.Add("Crest", "RoundedBox", Box(head, {0, r * 1.95f, -r * 0.1f}, {r * 0.35f, r * 0.3f, r * 1.9f}),
+                RigSkin::Gear);
       for (int side : {-1, 1})
         parts.Add("Strap", "RoundedBox",
-                  Box(torso, {side * b.torsoWidth * 0.25f, b.torsoHeight * 0.62f, 0}, {0.06f, b.torsoHeight * 0.75f, b.torsoDepth * 1.08f}),
+                  Box(torso, {side * b.torsoWidth * 0.25f, b.torsoHeight * 0.62f, 0},
+                      {0.06f, b.torsoHeight * 0.75f, b.torsoDepth * 1.08f}),
                   RigSkin::Gear);
-      parts.Add("Belt", "RoundedBox", Box(torso, {0, 0.04f, 0}, {b.torsoWidth * 1.04f, 0.08f, b.torsoDepth * 1.1f}), RigSkin::Gear);
-      parts.Add("Pack", "RoundedBox",
-                Box(torso, {0, b.torsoHeight * 0.6f, -b.torsoDepth * 0.5f - 0.05f}, {b.torsoWidth * 0.6f, b.torsoHeight * 0.5f, 0.12f}),
+      parts.Add("Belt", "RoundedBox", Box(torso, {0, 0.04f, 0}, {b.torsoWidth * 1.04f, 0.08f, b.torsoDepth * 1.1f}),
                 RigSkin::Gear);
-      parts.Add("Antenna", "Limb", Box(torso, {b.torsoWidth * 0.2f, b.torsoHeight + 0.25f, -b.torsoDepth * 0.5f - 0.05f}, {0.025f, 0.55f, 0.025f}),
+      parts.Add("Pack", "RoundedBox",
+                Box(torso, {0, b.torsoHeight * 0.6f, -b.torsoDepth * 0.5f - 0.05f},
+                    {b.torsoWidth * 0.6f, b.torsoHeight * 0.5f, 0.12f}),
+                RigSkin::Gear);
+      parts.Add("Antenna", "Limb",
+                Box(torso, {b.torsoWidth * 0.2f, b.torsoHeight + 0.25f, -b.torsoDepth * 0.5f - 0.05f},
+                    {0.025f, 0.55f, 0.025f}),
                 RigSkin::Gear);
       break;
     case RigStyle::Medic:  // red crosses on the chest and the helmet, a white pack on the back
-      parts.Add("ChestBar", "Cube", Box(torso, {0, b.torsoHeight * 0.62f, b.torsoDepth * 0.5f + 0.005f}, {0.18f, 0.055f, 0.02f}),
+      parts.Add("ChestBar", "Cube",
+                Box(torso, {0, b.torsoHeight * 0.62f, b.torsoDepth * 0.5f + 0.005f}, {0.18f, 0.055f, 0.02f}),
                 RigSkin::Glow);
-      parts.Add("ChestPost", "Cube", Box(torso, {0, b.torsoHeight * 0.62f, b.torsoDepth * 0.5f + 0.005f}, {0.055f, 0.18f, 0.02f}),
+      parts.Add("ChestPost", "Cube",
+                Box(torso, {0, b.torsoHeight * 0.62f, b.torsoDepth * 0.5f + 0.005f}, {0.055f, 0.18f, 0.02f}),
                 RigSkin::Glow);
       parts.Add("Cap", "Ball", Box(head, {0, r * 1.25f, -r * 0.05f}, {r * 2.1f, r * 1.3f, r * 2.1f}), RigSkin::Accent);
       parts.Add("CapBar", "Cube", Box(head, {0, r * 1.75f, r * 0.55f}, {r * 0.7f, r * 0.2f, r * 0.2f}), RigSkin::Glow);
       parts.Add("CapPost", "Cube", Box(head, {0, r * 1.75f, r * 0.55f}, {r * 0.2f, r * 0.7f, r * 0.2f}), RigSkin::Glow);
       parts.Add("Pack", "RoundedBox",
-                Box(torso, {0, b.torsoHeight * 0.55f, -b.torsoDepth * 0.5f - 0.09f}, {b.torsoWidth * 0.8f, b.torsoHeight * 0.7f, 0.2f}),
+                Box(torso, {0, b.torsoHeight * 0.55f, -b.torsoDepth * 0.5f - 0.09f},
+                    {b.torsoWidth * 0.8f, b.torsoHeight * 0.7f, 0.2f}),
                 RigSkin::Accent);
-      parts.Add("CrossBar", "Cube", Box(torso, {0, b.torsoHeight * 0.58f, -b.torsoDepth * 0.5f - 0.19f}, {0.2f, 0.06f, 0.02f}),
+      parts.Add("CrossBar", "Cube",
+                Box(torso, {0, b.torsoHeight * 0.58f, -b.torsoDepth * 0.5f - 0.19f}, {0.2f, 0.06f, 0.02f}),
                 RigSkin::Glow);
-      parts.Add("CrossPost", "Cube", Box(torso, {0, b.torsoHeight * 0.58f, -b.torsoDepth * 0.5f - 0.19f}, {0.06f, 0.2f, 0.02f}),
+      parts.Add("CrossPost", "Cube",
+                Box(torso, {0, b.torsoHeight * 0.58f, -b.torsoDepth * 0.5f - 0.19f}, {0.06f, 0.2f, 0.02f}),
                 RigSkin::Glow);
       break;
     case RigStyle::Heavy:  // a chest plate and a helmet
       parts.Add("Plate", "RoundedBox",
-                Box(torso, {0, b.torsoHeight * 0.6f, b.torsoDepth * 0.5f}, {b.torsoWidth * 0.78f, b.torsoHeight * 0.55f, 0.09f}),
+                Box(torso, {0, b.torsoHeight * 0.6f, b.torsoDepth * 0.5f},
+                    {b.torsoWidth * 0.78f, b.torsoHeight * 0.55f, 0.09f}),
                 RigSkin::Gear);
       parts.Add("Helmet", "Ball", Box(head, {0, r * 1.3f, -r * 0.08f}, {r * 2.2f, r * 1.6f, r * 2.25f}), RigSkin::Gear);
       break;
     case RigStyle::Guard:  // a peaked cap and a vest
       parts.Add("Cap", "Cylinder", Box(head, {0, r * 1.72f, 0}, {r * 2.05f, r * 0.3f, r * 2.05f}), RigSkin::Accent);
-      parts.Add("Peak", "RoundedBox", Box(head, {0, r * 1.55f, r * 0.95f}, {r * 1.4f, 0.025f, r * 0.9f}), RigSkin::Accent);
-      parts.Add("Vest", "RoundedBox",
-                Box(torso, {0, b.torsoHeight * 0.55f, 0}, {b.torsoWidth * 1.05f, b.torsoHeight * 0.72f, b.torsoDepth * 1.1f}),
+      parts.Add("Peak", "RoundedBox", Box(head, {0, r * 1.55f, r * 0.95f}, {r * 1.4f, 0.025f, r * 0.9f}),
                 RigSkin::Accent);
+      parts.Add(
+          "Vest", "RoundedBox",
+          Box(torso, {0, b.torsoHeight * 0.55f, 0}, {b.torsoWidth * 1.05f, b.torsoHeight * 0.72f, b.torsoDepth * 1.1f}),
+          RigSkin::Accent);
       break;
     default:
       break;
@@ -242,8 +259,9 @@ void BuildQuadruped(const host::RigPose& pose, const glm::vec3& size, PartList& 
   const float legWidth = std::max(0.1f, 0.26f * std::min(bodyWidth, bodyHeight * 1.4f));
   const float ground = -size.y;
   // Dying rolls the body onto its side.
-  const glm::mat4 body = glm::translate(glm::mat4(1), glm::vec3(0, ground + legLength + bodyHeight * 0.35f + pose.hipHeight, 0)) *
-                         glm::rotate(glm::mat4(1), glm::radians(pose.bodyPitch), kZ);
+  const glm::mat4 body =
+      glm::translate(glm::mat4(1), glm::vec3(0, ground + legLength + bodyHeight * 0.35f + pose.hipHeight, 0)) *
+      glm::rotate(glm::mat4(1), glm::radians(pose.bodyPitch), kZ);
   parts.Add("Body", "RoundedBox", Box(body, {0, 0, 0}, {bodyWidth, bodyHeight, bodyLength}));
   const float pitches[4] = {pose.leftArmPitch, pose.rightArmPitch, pose.leftLegPitch, pose.rightLegPitch};
   const char* names[4] = {"LeftForeleg", "RightForeleg", "LeftHindLeg", "RightHindLeg"};
@@ -252,7 +270,8 @@ void BuildQuadruped(const host::RigPose& pose, const glm::vec3& size, PartList& 
     const glm::mat4 leg = glm::translate(body, glm::vec3(x, -bodyHeight * 0.2f, z)) * Swing(pitches[i] * 0.6f);
     const float reach = legLength + bodyHeight * 0.15f;
     parts.Add(names[i], "Limb", Box(leg, {0, -reach / 2, 0}, {legWidth, reach, legWidth}));
-    parts.Add("Foot", "RoundedBox", Box(leg, {0, -reach + 0.03f, legWidth * 0.15f}, {legWidth * 1.2f, 0.08f, legWidth * 1.4f}),
+    parts.Add("Foot", "RoundedBox",
+              Box(leg, {0, -reach + 0.03f, legWidth * 0.15f}, {legWidth * 1.2f, 0.08f, legWidth * 1.4f}),
               RigSkin::Gear);
   }
   // The neck rises forward from the shoulders; the larger the beast, the longer it is.
@@ -261,17 +280,20 @@ void BuildQuadruped(const host::RigPose& pose, const glm::vec3& size, PartList& 
   const glm::vec3 neckDir = glm::normalize(glm::vec3(0, 1.0f, 0.9f));
   const glm::vec3 neckTop = neckBase + neckDir * neckLength;
   const glm::mat4 at = body;
-  parts.Segment("Neck", glm::vec3(at * glm::vec4(neckBase, 1)), glm::vec3(at * glm::vec4(neckTop, 1)), bodyWidth * 0.34f);
+  parts.Segment("Neck", glm::vec3(at * glm::vec4(neckBase, 1)), glm::vec3(at * glm::vec4(neckTop, 1)),
+                bodyWidth * 0.34f);
   const float headSize = std::max(0.18f, 0.2f * h);
   const glm::mat4 head = glm::translate(at, neckTop + glm::vec3(0, headSize * 0.1f, headSize * 0.3f)) *
                          glm::rotate(glm::mat4(1), glm::radians(pose.headPitch), kX);
   parts.Add("Head", "RoundedBox", Box(head, {0, 0, 0}, {headSize * 0.8f, headSize * 0.7f, headSize * 1.3f}));
   for (int side : {-1, 1})
-    parts.Add("Eye", "Ball", Box(head, {side * headSize * 0.38f, headSize * 0.12f, headSize * 0.3f}, glm::vec3(headSize * 0.16f)),
+    parts.Add("Eye", "Ball",
+              Box(head, {side * headSize * 0.38f, headSize * 0.12f, headSize * 0.3f}, glm::vec3(headSize * 0.16f)),
               RigSkin::Glow);
   const glm::vec3 tailBase(0, bodyHeight * 0.1f, -bodyLength * 0.45f);
   const glm::vec3 tailEnd = tailBase + glm::normalize(glm::vec3(0, -0.45f, -1)) * (0.55f * l);
-  parts.Segment("Tail", glm::vec3(at * glm::vec4(tailBase, 1)), glm::vec3(at * glm::vec4(tailEnd, 1)), bodyWidth * 0.24f);
+  parts.Segment("Tail", glm::vec3(at * glm::vec4(tailBase, 1)), glm::vec3(at * glm::vec4(tailEnd, 1)),
+                bodyWidth * 0.24f);
 }
 
 // A low two-part body on six splayed legs, in true units.
@@ -282,14 +304,17 @@ void BuildCrawler(const host::RigPose& pose, const glm::vec3& size, PartList& pa
   const glm::mat4 body = glm::translate(glm::mat4(1), glm::vec3(0, ground + bodyHeight * 1.15f + pose.hipHeight, 0)) *
                          glm::rotate(glm::mat4(1), glm::radians(pose.bodyPitch * 2.0f), kZ);
   parts.Add("Thorax", "RoundedBox", Box(body, {0, 0, 0.16f * l}, {0.62f * w, bodyHeight, 0.42f * l}));
-  parts.Add("Abdomen", "RoundedBox", Box(body, {0, bodyHeight * 0.15f, -0.24f * l}, {0.8f * w, bodyHeight * 1.2f, 0.5f * l}));
+  parts.Add("Abdomen", "RoundedBox",
+            Box(body, {0, bodyHeight * 0.15f, -0.24f * l}, {0.8f * w, bodyHeight * 1.2f, 0.5f * l}));
   const glm::mat4 head = glm::translate(body, glm::vec3(0, -bodyHeight * 0.1f, 0.43f * l)) *
                          glm::rotate(glm::mat4(1), glm::radians(pose.headPitch), kX);
   parts.Add("Head", "RoundedBox", Box(head, {0, 0, 0}, {0.42f * w, bodyHeight * 0.75f, 0.2f * l}));
   for (int side : {-1, 1}) {
-    parts.Add("Eye", "Ball", Box(head, {side * 0.12f * w, bodyHeight * 0.2f, 0.09f * l}, glm::vec3(0.07f * w)), RigSkin::Glow);
+    parts.Add("Eye", "Ball", Box(head, {side * 0.12f * w, bodyHeight * 0.2f, 0.09f * l}, glm::vec3(0.07f * w)),
+              RigSkin::Glow);
     parts.Segment("Mandible", glm::vec3(head * glm::vec4(side * 0.12f * w, -bodyHeight * 0.2f, 0.08f * l, 1)),
-                  glm::vec3(head * glm::vec4(side * 0.05f * w, -bodyHeight * 0.35f, 0.2f * l, 1)), 0.05f * w, RigSkin::Gear);
+                  glm::vec3(head * glm::vec4(side * 0.05f * w, -bodyHeight * 0.35f, 0.2f * l, 1)), 0.05f * w,
+                  RigSkin::Gear);
   }
   // Three legs a side; neighbours swing opposite ways, as insects walk.
   const float zs[3] = {0.26f * l, 0.04f * l, -0.2f * l};
@@ -312,8 +337,8 @@ void BuildCrawler(const host::RigPose& pose, const glm::vec3& size, PartList& pa
 
 RigStyle RigStyleNamed(const std::string& name) {
   static const std::pair<const char*, RigStyle> kNames[] = {
-      {"Ranger", RigStyle::Ranger}, {"Scout", RigStyle::Scout},     {"Medic", RigStyle::Medic},
-      {"Heavy", RigStyle::Heavy},   {"Guard", RigStyle::Guard},     {"Crawler", RigStyle::Crawler},
+      {"Ranger", RigStyle::Ranger},      {"Scout", RigStyle::Scout}, {"Medic", RigStyle::Medic},
+      {"Heavy", RigStyle::Heavy},        {"Guard", RigStyle::Guard}, {"Crawler", RigStyle::Crawler},
       {"Quadruped", RigStyle::Quadruped}};
   for (const auto& [text, style] : kNames)
     if (name == text) return style;
@@ -352,13 +377,18 @@ RigBuilder::~RigBuilder() = default;
 const host::Material* RigBuilder::SkinMaterial(RigSkin skin, RigStyle style) const {
   const int i = static_cast<int>(style);
   switch (skin) {
-    case RigSkin::Visor: return visor_.get();
-    case RigSkin::Gun: return gun_.get();
-    case RigSkin::Gear: return gear_[i].get();
-    case RigSkin::Accent: return accent_[i].get();
+    case RigSkin::Visor:
+      return visor_.get();
+    case RigSkin::Gun:
+      return gun_.get();
+    case RigSkin::Gear:
+      return gear_[i].get();
+    case RigSkin::Accent:
+      return accent_[i].get();
     case RigSkin::Glow:
       return style == RigStyle::Crawler || style == RigStyle::Quadruped ? accent_[i].get() : glow_.get();
-    case RigSkin::Body: break;
+    case RigSkin::Body:
+      break;
   }
   return nullptr;
 }
@@ -394,7 +424,8 @@ int RigBuilder::Apply(host::RenderFrame& frame) {
   figures_.clear();
   for (host::RenderItem& item : frame.renderers) {
     host::Animator* animator = nullptr;
-    if (item.mesh == "Capsule" && item.renderer) animator = item.renderer->gameObject().GetComponentInParent<host::Animator>();
+    if (item.mesh == "Capsule" && item.renderer)
+      animator = item.renderer->gameObject().GetComponentInParent<host::Animator>();
     if (!animator || !animator->isActiveAndEnabled()) continue;
     const glm::mat4 model = ToGlm(item.localToWorld);
     const glm::mat4 toLocal = glm::inverse(model);

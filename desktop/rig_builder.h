@@ -39,8 +39,8 @@ RigStyle RigStyleNamed(const std::string& name);
 enum class RigSkin { Body, Visor, Gun, Gear, Accent, Glow };
 
 struct RigPart {
-  std::string name;   // "Torso", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg", ...
-  std::string mesh;   // a built-in mesh
+  std::string name;       // "Torso", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg", ...
+  std::string mesh;       // a built-in mesh
   host::Matrix4x4 local;  // part placement in the capsule's space (the capsule spans y -1 to 1)
   RigSkin skin = RigSkin::Body;
 };

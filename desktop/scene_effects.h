@@ -30,9 +30,9 @@ struct BulletStreak {
 };
 
 struct SceneEffects {
-  static constexpr float kMinBulletSpeed = 20;     // units per second
-  static constexpr float kStreakSeconds = 0.03f;   // flight time a streak covers
-  static constexpr float kMaxStreakLength = 3;     // units
+  static constexpr float kMinBulletSpeed = 20;    // units per second
+  static constexpr float kStreakSeconds = 0.03f;  // flight time a streak covers
+  static constexpr float kMaxStreakLength = 3;    // units
 
   std::vector<BulletStreak> bullets;
   bool rain = false;

@@ -298,7 +298,9 @@ struct Frustum {
 bool SceneRenderer::BuildLit(LitProgram& lp, const LitKey& k, std::string& error) {
   lp.tried = true;
   lp.key = k.Packed();
-  auto define = [](const char* name, int value) { return std::string("#define ") + name + " " + std::to_string(value) + "\n"; };
+  auto define = [](const char* name, int value) {
+    return std::string("#define ") + name + " " + std::to_string(value) + "\n";
+  };
   const std::string defines = define("MODE", k.mode) + define("POINTS", kPointBuckets[k.pointBucket]) +
                               define("FOG", k.fog) + define("MAIN_DIR", k.mainDir) + define("MORE_DIRS", k.moreDirs) +
                               define("SHADOW", k.shadow) + define("DETAIL", k.detail) + define("MAIN_TEX", k.mainTex) +
@@ -306,15 +308,16 @@ bool SceneRenderer::BuildLit(LitProgram& lp, const LitKey& k, std::string& error
   lp.ok = lp.program.Build(kLitVertex, defines + kLitFragment, es_, error);
   if (!lp.ok) return false;
   const GlProgram& p = lp.program;
-  lp.u = {p.Uniform("uModel"), p.Uniform("uViewProj"), p.Uniform("uNormalMatrix"), p.Uniform("uMainST"),
-          p.Uniform("uEmissionST"), p.Uniform("uColor"), p.Uniform("uMainTex"),
-          p.Uniform("uEmission"), p.Uniform("uEmissionTex"), p.Uniform("uNoiseTex"), p.Uniform("uCutoff"),
-          p.Uniform("uEdgeColor"), p.Uniform("uEdgeWidth"), p.Uniform("uGloss"), p.Uniform("uAmbient"),
-          p.Uniform("uCameraPos"), p.Uniform("uDirCount"), p.Uniform("uDirDir"), p.Uniform("uDirColor"),
-          p.Uniform("uPointCount"), p.Uniform("uPointPosRange"), p.Uniform("uPointColor"), p.Uniform("uPointSpot"),
-          p.Uniform("uFogMode"), p.Uniform("uFogColor"), p.Uniform("uFogParams"), p.Uniform("uShadowOn"),
-          p.Uniform("uShadowMap"), p.Uniform("uShadowMatrix"), p.Uniform("uShadowTexel"),
-          p.Uniform("uShadowDistance"), p.Uniform("uDetailTex"), p.Uniform("uDetailScale"), p.Uniform("uFlash")};
+  lp.u = {
+      p.Uniform("uModel"),         p.Uniform("uViewProj"),    p.Uniform("uNormalMatrix"),   p.Uniform("uMainST"),
+      p.Uniform("uEmissionST"),    p.Uniform("uColor"),       p.Uniform("uMainTex"),        p.Uniform("uEmission"),
+      p.Uniform("uEmissionTex"),   p.Uniform("uNoiseTex"),    p.Uniform("uCutoff"),         p.Uniform("uEdgeColor"),
+      p.Uniform("uEdgeWidth"),     p.Uniform("uGloss"),       p.Uniform("uAmbient"),        p.Uniform("uCameraPos"),
+      p.Uniform("uDirCount"),      p.Uniform("uDirDir"),      p.Uniform("uDirColor"),       p.Uniform("uPointCount"),
+      p.Uniform("uPointPosRange"), p.Uniform("uPointColor"),  p.Uniform("uPointSpot"),      p.Uniform("uFogMode"),
+      p.Uniform("uFogColor"),      p.Uniform("uFogParams"),   p.Uniform("uShadowOn"),       p.Uniform("uShadowMap"),
+      p.Uniform("uShadowMatrix"),  p.Uniform("uShadowTexel"), p.Uniform("uShadowDistance"), p.Uniform("uDetailTex"),
+      p.Uniform("uDetailScale"),   p.Uniform("uFlash")};
   // Texture units stay fixed: 0 main, 1 emission, 2 noise, 3 detail, 4 shadow map.
   p.Use();
   glUniform1i(lp.u.mainTex, 0);
@@ -444,8 +447,8 @@ void SceneRenderer::Collect(const host::RenderItem& item, const Frustum& frustum
   const GpuMesh& mesh = meshes_.Get(item.mesh);
   const glm::mat4 model = ToGlm(item.localToWorld);
   const glm::vec3 centre(model[3]);
-  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                glm::length(glm::vec3(model[2]))});
+  const float scale =
+      std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
   const float radius = mesh.radius * scale;
   const float distance = glm::length(centre - eye);
   // Out of view, or too small to cover a pixel (a far figure's buttons and buckles).
@@ -503,8 +506,8 @@ void SceneRenderer::RenderShadows(const host::CameraItem& camera, const host::Re
     // Planes and quads are floors, screens and decals: nothing stands under them to shade.
     if (mesh.twoSided) return;
     const glm::mat4 model = ToGlm(item.localToWorld);
-    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                  glm::length(glm::vec3(model[2]))});
+    const float scale = std::max(
+        {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
     // Casters smaller than a couple of texels throw no shadow the map could hold.
     if (mesh.radius * scale < minCaster || !lightFrustum.Visible(glm::vec3(model[3]), mesh.radius * scale)) return;
     const glm::mat4 mvp = lightViewProj * model;
@@ -681,7 +684,9 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
 void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) {
   const host::Material& m = *d.material;
   const std::string* shader = m.shader() ? &m.shader()->name() : nullptr;
-  const int mode = shader && (*shader == "Unlit" || *shader == "UI/Default") ? 1 : shader && *shader == "Dissolve" ? 2 : 0;
+  const int mode = shader && (*shader == "Unlit" || *shader == "UI/Default") ? 1
+                   : shader && *shader == "Dissolve"                         ? 2
+                                                                             : 0;
   // The point and spot lights that reach this object, as many as the quality level lights per
   // object.
   const host::LightItem* chosen[8];

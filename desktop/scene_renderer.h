@@ -16,11 +16,10 @@
 // location is looked up once when the programs are built. Renderers and point/spot lights
 // outside a camera's view are culled, and closed meshes are drawn with back faces culled.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "desktop/combat_effects.h"
 #include "desktop/gl_program.h"
@@ -61,8 +60,8 @@ class SceneRenderer {
   // into the screen (width x height pixels) and the cameras' textures.
   void DrawEngine(host::Engine& engine, host::RenderSystem& render, int width, int height);
   // Draws a frame gathered elsewhere, with the bullet streaks and rain of `effects` when given.
-  void Draw(const host::RenderFrame& frame, host::TextureRegistry& textures, int width, int height, uint64_t frameNumber,
-            const SceneEffects* effects = nullptr);
+  void Draw(const host::RenderFrame& frame, host::TextureRegistry& textures, int width, int height,
+            uint64_t frameNumber, const SceneEffects* effects = nullptr);
   const RenderStats& stats() const { return stats_; }
   TextureCache& textureCache() { return textures_; }
 
@@ -78,10 +77,10 @@ class SceneRenderer {
     int order;  // gathered as the how-manyth of its list
   };
   struct LitUniforms {
-    int model, viewProj, normalMatrix, mainST, emissionST, color, mainTex, emission, emissionTex, noiseTex,
-        cutoff, edgeColor, edgeWidth, gloss, ambient, cameraPos, dirCount, dirDir, dirColor, pointCount,
-        pointPosRange, pointColor, pointSpot, fogMode, fogColor, fogParams, shadowOn, shadowMap, shadowMatrix,
-        shadowTexel, shadowDistance, detailTex, detailScale, flash;
+    int model, viewProj, normalMatrix, mainST, emissionST, color, mainTex, emission, emissionTex, noiseTex, cutoff,
+        edgeColor, edgeWidth, gloss, ambient, cameraPos, dirCount, dirDir, dirColor, pointCount, pointPosRange,
+        pointColor, pointSpot, fogMode, fogColor, fogParams, shadowOn, shadowMap, shadowMatrix, shadowTexel,
+        shadowDistance, detailTex, detailScale, flash;
   };
   // One compiled variant of the lit shader (see kLitFragment), built on first use.
   struct LitProgram {

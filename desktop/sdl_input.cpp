@@ -16,22 +16,39 @@ std::optional<KeyCode> KeyFromScancode(SDL_Scancode c) {
   if (c >= SDL_SCANCODE_F1 && c <= SDL_SCANCODE_F12)
     return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (c - SDL_SCANCODE_F1));
   switch (c) {
-    case SDL_SCANCODE_0: return KeyCode::Alpha0;
-    case SDL_SCANCODE_SPACE: return KeyCode::Space;
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return KeyCode::Return;
-    case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
-    case SDL_SCANCODE_TAB: return KeyCode::Tab;
-    case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
-    case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
-    case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
-    case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
-    case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
-    case SDL_SCANCODE_UP: return KeyCode::UpArrow;
-    case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
-    case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
-    case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
-    default: return std::nullopt;
+    case SDL_SCANCODE_0:
+      return KeyCode::Alpha0;
+    case SDL_SCANCODE_SPACE:
+      return KeyCode::Space;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return KeyCode::Return;
+    case SDL_SCANCODE_ESCAPE:
+      return KeyCode::Escape;
+    case SDL_SCANCODE_TAB:
+      return KeyCode::Tab;
+    case SDL_SCANCODE_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDL_SCANCODE_LCTRL:
+      return KeyCode::LeftControl;
+    case SDL_SCANCODE_RCTRL:
+      return KeyCode::RightControl;
+    case SDL_SCANCODE_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+      return KeyCode::RightShift;
+    case SDL_SCANCODE_LALT:
+      return KeyCode::LeftAlt;
+    case SDL_SCANCODE_UP:
+      return KeyCode::UpArrow;
+    case SDL_SCANCODE_DOWN:
+      return KeyCode::DownArrow;
+    case SDL_SCANCODE_LEFT:
+      return KeyCode::LeftArrow;
+    case SDL_SCANCODE_RIGHT:
+      return KeyCode::RightArrow;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -78,8 +95,10 @@ void SdlInput::Handle(const SDL_Event& e, float scale, int height) {
       if (e.button.which == SDL_TOUCH_MOUSEID) return;
       touch_.NoteOtherInput();
       const int b = e.button.button;
-      const KeyCode k = b == SDL_BUTTON_LEFT ? KeyCode::Mouse0 : b == SDL_BUTTON_RIGHT ? KeyCode::Mouse1
-                        : b == SDL_BUTTON_MIDDLE ? KeyCode::Mouse2 : KeyCode::None;
+      const KeyCode k = b == SDL_BUTTON_LEFT     ? KeyCode::Mouse0
+                        : b == SDL_BUTTON_RIGHT  ? KeyCode::Mouse1
+                        : b == SDL_BUTTON_MIDDLE ? KeyCode::Mouse2
+                                                 : KeyCode::None;
       if (k == KeyCode::None) return;
       // The press happens where the button is, even without a motion event before it.
       const float x = e.button.x * scale, y = height - e.button.y * scale;
@@ -109,9 +128,12 @@ void SdlInput::HandleFinger(const SDL_TouchFingerEvent& f, Uint32 type, int widt
   const float x = f.x * static_cast<float>(width), y = static_cast<float>(height) - f.y * static_cast<float>(height);
   const int64_t id = static_cast<int64_t>(f.fingerId) ^ (static_cast<int64_t>(f.touchId) << 32);
   TouchControls::Action a;
-  if (type == SDL_FINGERDOWN) a = touch_.Down(id, x, y, width, height);
-  else if (type == SDL_FINGERMOTION) a = touch_.Move(id, x, y);
-  else a = touch_.Up(id, x, y);
+  if (type == SDL_FINGERDOWN)
+    a = touch_.Down(id, x, y, width, height);
+  else if (type == SDL_FINGERMOTION)
+    a = touch_.Move(id, x, y);
+  else
+    a = touch_.Up(id, x, y);
   using Kind = TouchControls::Action::Kind;
   switch (a.kind) {
     case Kind::UiPress:
@@ -126,7 +148,8 @@ void SdlInput::HandleFinger(const SDL_TouchFingerEvent& f, Uint32 type, int widt
     case Kind::Look:
       events_.push_back({true, KeyCode::None, false, pointerX_, pointerY_, a.dx, a.dy});
       break;
-    case Kind::None: break;
+    case Kind::None:
+      break;
   }
 }
 

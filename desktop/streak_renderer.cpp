@@ -216,8 +216,8 @@ int StreakRenderer::DrawGlows(const std::vector<Glow>& glows, const float* viewP
   glUniformMatrix4fv(uGlowViewProj_, 1, GL_FALSE, viewProj);
   glBindVertexArray(glowVao_);
   glBindBuffer(GL_ARRAY_BUFFER, glowVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(glowVertices_.size() * sizeof(GlowVertex)), glowVertices_.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(glowVertices_.size() * sizeof(GlowVertex)),
+               glowVertices_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(glowVertices_.size()));
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);

@@ -59,7 +59,8 @@ TouchControls::Action TouchControls::Down(int64_t id, float x, float y, int widt
     a = {Action::Kind::UiPress, x, y};
   } else if (x < l.stickZoneRight) {
     // Only one stick: a second thumb on the left turns the camera instead.
-    const bool stickTaken = std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& g) { return g.role == Role::Stick; });
+    const bool stickTaken =
+        std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& g) { return g.role == Role::Stick; });
     f.role = stickTaken ? Role::Look : Role::Stick;
   }
   fingers_.push_back(f);
@@ -72,12 +73,14 @@ TouchControls::Action TouchControls::Move(int64_t id, float x, float y) {
   const Vector2 last = f->at;
   f->at = {x, y};
   switch (f->role) {
-    case Role::Ui: return {Action::Kind::UiMove, x, y};
+    case Role::Ui:
+      return {Action::Kind::UiMove, x, y};
     case Role::Look: {
       const float k = settings_.lookScale;
       return {Action::Kind::Look, x, y, (x - last.x) * k, (y - last.y) * k};
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -148,8 +151,8 @@ void TouchControls::Draw(UiRenderer& ui, int width, int height) const {
   Ring(ui, centre, l.stickRadius, std::max(2.0f, l.pixelsPerMm * 0.6f), line);
   ui.Disc({knob.x, knob.y}, l.knobRadius, strong, 0);
   // The fire button, brighter while held.
-  const host::Color fire = fireHeld() ? host::Color{1.0f, 0.45f, 0.3f, std::min(1.0f, a * 2.0f)}
-                                      : host::Color{1.0f, 0.35f, 0.25f, a * 1.3f};
+  const host::Color fire =
+      fireHeld() ? host::Color{1.0f, 0.45f, 0.3f, std::min(1.0f, a * 2.0f)} : host::Color{1.0f, 0.35f, 0.25f, a * 1.3f};
   ui.Disc({l.fireCentre.x, l.fireCentre.y}, l.fireRadius, fire, 0);
   Ring(ui, l.fireCentre, l.fireRadius, std::max(2.0f, l.pixelsPerMm * 0.6f), line);
   const float r = l.fireRadius;

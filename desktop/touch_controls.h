@@ -43,7 +43,10 @@ class TouchControls {
   // Every finger lets go (the window lost focus): what was held is released.
   void Reset();
   // A key or the mouse was used: the on-screen controls hide until the next touch.
-  void NoteOtherInput() { touchedLast_ = false; forced_ = false; }
+  void NoteOtherInput() {
+    touchedLast_ = false;
+    forced_ = false;
+  }
 
   // Whether the scene has someone to control (the controls are drawn only then).
   void SetInPlay(bool inPlay) { inPlay_ = inPlay; }

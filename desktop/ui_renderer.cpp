@@ -202,7 +202,8 @@ void UiRenderer::Text(const std::string& text, const host::Rect& r, float size, 
       if (!font_.Glyph(atlas, cp, size, pen, q)) continue;
       // Glyph y grows down from the baseline; the screen's grows up.
       const Vertex v0{q.x0, baseline - q.y0, q.u0, q.v0, c.r, c.g, c.b, c.a},
-          v1{q.x1, baseline - q.y0, q.u1, q.v0, c.r, c.g, c.b, c.a}, v2{q.x1, baseline - q.y1, q.u1, q.v1, c.r, c.g, c.b, c.a},
+          v1{q.x1, baseline - q.y0, q.u1, q.v0, c.r, c.g, c.b, c.a},
+          v2{q.x1, baseline - q.y1, q.u1, q.v1, c.r, c.g, c.b, c.a},
           v3{q.x0, baseline - q.y1, q.u0, q.v1, c.r, c.g, c.b, c.a};
       Triangle(v0, v1, v2);
       Triangle(v0, v2, v3);
@@ -242,13 +243,15 @@ void UiRenderer::FilledImage(const host::UIDrawItem& item, unsigned texture) {
   host::Vector2 centre = r.center();
   float start, span;
   if (item.fillMethod == host::FillMethod::Radial90) {
-    const host::Vector2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+    const host::Vector2 corners[4] = {
+        {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
     centre = corners[origin];
     start = 90.0f - 90.0f * origin;
     span = 90;
     if (!item.fillClockwise) start -= 90;
   } else if (item.fillMethod == host::FillMethod::Radial180) {
-    const host::Vector2 mids[4] = {{r.center().x, r.yMin()}, {r.xMin(), r.center().y}, {r.center().x, r.yMax()}, {r.xMax(), r.center().y}};
+    const host::Vector2 mids[4] = {
+        {r.center().x, r.yMin()}, {r.xMin(), r.center().y}, {r.center().x, r.yMax()}, {r.xMax(), r.center().y}};
     centre = mids[origin];
     start = 180.0f - 90.0f * origin;
     span = 180;
@@ -340,8 +343,9 @@ void UiRenderer::DrawAds(const host::ads::AdPresentation& ads) {
     Fill({r.x, r.y, r.width, 2}, {1, 0.8f, 0.2f, 1});
     Text(b.advertiser.empty() ? "Advertisement" : b.advertiser, r, std::max(12.0f, r.height * 0.45f),
          host::TextAnchor::MiddleCenter, {1, 1, 1, 1}, false);
-    if (b.testAd) Text("Test Ad", {r.x + 6, r.y, r.width, r.height}, std::max(10.0f, r.height * 0.3f),
-                       host::TextAnchor::MiddleLeft, {1, 0.8f, 0.2f, 1}, false);
+    if (b.testAd)
+      Text("Test Ad", {r.x + 6, r.y, r.width, r.height}, std::max(10.0f, r.height * 0.3f), host::TextAnchor::MiddleLeft,
+           {1, 0.8f, 0.2f, 1}, false);
   }
   const host::ads::AdOverlay& o = ads.overlay;
   if (!o.showing) return;
@@ -360,7 +364,8 @@ void UiRenderer::DrawAds(const host::ads::AdPresentation& ads) {
     std::snprintf(line, sizeof line, "Ad ends in %d s", static_cast<int>(std::ceil(o.secondsLeft)));
   Text(line, {24, 24, w - 48, unit * 0.08f}, unit * 0.04f, host::TextAnchor::LowerLeft, {1, 1, 1, 0.9f}, false);
   // Progress along the bottom.
-  const float progress = o.durationSeconds > 0 ? static_cast<float>(std::clamp(o.elapsedSeconds / o.durationSeconds, 0.0, 1.0)) : 1.0f;
+  const float progress =
+      o.durationSeconds > 0 ? static_cast<float>(std::clamp(o.elapsedSeconds / o.durationSeconds, 0.0, 1.0)) : 1.0f;
   Fill({0, 0, w * progress, 6}, {1, 0.8f, 0.2f, 1});
   if (o.testAd) {
     const host::Rect badge{24, h - 24 - unit * 0.07f, unit * 0.22f, unit * 0.07f};

@@ -46,7 +46,8 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    window_ =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!window_) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
@@ -56,7 +57,8 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
       es_ = a.es;
       break;
     }
-    failures += (failures.empty() ? "" : "; ") + std::string(a.es ? "OpenGL ES 3.0: " : "OpenGL 3.3: ") + SDL_GetError();
+    failures +=
+        (failures.empty() ? "" : "; ") + std::string(a.es ? "OpenGL ES 3.0: " : "OpenGL 3.3: ") + SDL_GetError();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }

@@ -11,17 +11,16 @@ constexpr int kUpdate = 0, kLateUpdate = 1, kFixedUpdate = 2, kOnGUI = 3, kOnApp
               kOnApplicationFocus = 5;
 std::string AppCoverNames(uint32_t causes) {
   std::string out;
-  const std::pair<AppCover, const char*> names[] = {
-      {AppCover::Background, "background"}, {AppCover::WindowFocus, "window focus"},
-      {AppCover::FullScreenAd, "full-screen ad"}};
+  const std::pair<AppCover, const char*> names[] = {{AppCover::Background, "background"},
+                                                    {AppCover::WindowFocus, "window focus"},
+                                                    {AppCover::FullScreenAd, "full-screen ad"}};
   for (const auto& [cause, name] : names)
     if (causes & static_cast<uint32_t>(cause)) out += (out.empty() ? "" : ", ") + std::string(name);
   return out;
 }
 }  // namespace
 
-Engine::Engine(EngineOptions options)
-    : Runtime(options.seed), options_(options), previous_(currentOrNull()) {
+Engine::Engine(EngineOptions options) : Runtime(options.seed), options_(options), previous_(currentOrNull()) {
   current_ = this;
   RegisterCoreTypes();
   if (options_.virtualClock)
@@ -53,9 +52,7 @@ Engine::~Engine() {
   current_ = previous_;
 }
 
-Engine& Engine::current() {
-  return static_cast<Engine&>(Runtime::current());
-}
+Engine& Engine::current() { return static_cast<Engine&>(Runtime::current()); }
 
 // The engine is the only runtime there is.
 Engine* Engine::currentOrNull() { return static_cast<Engine*>(Runtime::currentOrNull()); }
@@ -145,7 +142,8 @@ void Engine::ApplyAppState() {
     DispatchBool(kOnApplicationFocus, "OnApplicationFocus", &Behaviour::OnApplicationFocus, false);
     for (auto& s : services_) Guard(nullptr, "application focus", [&] { s->OnApplicationFocus(false); });
   }
-  if (paused != wasPaused) Debug::Log(paused ? "Application: paused (" + AppCoverNames(pausedBy_) + ")" : "Application: resumed");
+  if (paused != wasPaused)
+    Debug::Log(paused ? "Application: paused (" + AppCoverNames(pausedBy_) + ")" : "Application: resumed");
   if (paused && !wasPaused) {
     DispatchBool(kOnApplicationPause, "OnApplicationPause", &Behaviour::OnApplicationPause, true);
     for (auto& s : services_) Guard(nullptr, "application pause", [&] { s->OnApplicationPause(true); });
@@ -278,8 +276,7 @@ void Engine::ApplyActive(GameObject& go, bool parentActive) {
   go.activeInHierarchy_ = now;
   // Index loops: a callback may add components.
   if (now) {
-    for (size_t i = 0; i < go.components_.size() && go.activeInHierarchy_; ++i)
-      WakeAndEnable(go, *go.components_[i]);
+    for (size_t i = 0; i < go.components_.size() && go.activeInHierarchy_; ++i) WakeAndEnable(go, *go.components_[i]);
   } else {
     for (size_t i = 0; i < go.components_.size(); ++i) Deactivate(*go.components_[i], true);
   }

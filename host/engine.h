@@ -69,8 +69,8 @@ enum class AppCover : uint32_t {
 };
 
 struct EngineOptions {
-  bool virtualClock = true;            // headless: fixed real seconds per frame
-  double frameSeconds = 1.0 / 60.0;    // virtual clock step, real seconds
+  bool virtualClock = true;          // headless: fixed real seconds per frame
+  double frameSeconds = 1.0 / 60.0;  // virtual clock step, real seconds
   uint64_t seed = 1;
 };
 

@@ -1,20 +1,20 @@
 #include "host/services.h"
 
-#include "host/engine.h"
-#include "host/scene/asset_database.h"
-#include "host/scene/scene_service.h"
-#include "host/app/application_service.h"
-#include "host/input/input_system.h"
-#include "host/prefs/preference_store.h"
 #include "host/ads/ad_services.h"
 #include "host/anim/animation_system.h"
+#include "host/app/application_service.h"
 #include "host/audio/audio_system.h"
+#include "host/engine.h"
+#include "host/input/input_system.h"
 #include "host/nav/navigation.h"
 #include "host/physics/physics_world.h"
 #include "host/physics/register_physics_types.h"
+#include "host/prefs/preference_store.h"
 #include "host/render/mesh_renderer.h"
 #include "host/render/register_render_types.h"
 #include "host/render/render_system.h"
+#include "host/scene/asset_database.h"
+#include "host/scene/scene_service.h"
 #include "host/ui/register_ui_types.h"
 #include "host/ui/ui_system.h"
 
@@ -28,9 +28,8 @@ void InstallServices(Engine& engine, const ServiceOptions& options) {
   // Scene switches happen first in the frame; prefabs and resources load through it.
   engine.AddService<SceneService>(engine);
   // The player's progress: a file under the data folder, or in memory (tests, tools).
-  engine.AddService<PreferenceStore>().Open(options.dataDir && *options.dataDir
-                                                ? std::string(options.dataDir) + "/prefs.sqlite"
-                                                : std::string());
+  engine.AddService<PreferenceStore>().Open(
+      options.dataDir && *options.dataDir ? std::string(options.dataDir) + "/prefs.sqlite" : std::string());
   engine.AddService<InputSystem>(engine.Get<AssetDatabase>().PathOf("settings", "input"));
   engine.AddService<ApplicationService>(options.headless);
   // User interface (pointer clicks right after input, the GUI draw list of each frame) and the

@@ -5,7 +5,7 @@ namespace host {
 class Engine;
 
 struct ServiceOptions {
-  bool headless = true;       // null audio, no window
+  bool headless = true;           // null audio, no window
   const char* dataDir = nullptr;  // preference store folder; null: in memory
   const char* assets = nullptr;   // assets folder; null: the default. Set before any service reads its settings.
 };

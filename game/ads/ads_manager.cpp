@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/core/log.h"
 #include "host/ads/banner_view.h"
 #include "host/ads/interstitial_ad.h"
 #include "host/ads/main_thread_executor.h"
 #include "host/ads/mobile_ads.h"
 #include "host/ads/rewarded_ad.h"
 #include "host/ads/rewarded_interstitial_ad.h"
+#include "host/api/objects.h"
 #include "host/app/application.h"
 #include "host/app/screen.h"
-#include "host/api/objects.h"
+#include "host/core/log.h"
 #include "host/core/type_registry.h"
 #include "host/ui/gui.h"
 
@@ -32,8 +32,8 @@ namespace {
 std::string PercentEncode(const std::string& text) {
   std::string out;
   for (unsigned char c : text) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                 c == '.' || c == '_' || c == '~';
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                 c == '_' || c == '~';
     if (plain) {
       out += static_cast<char>(c);
     } else {
@@ -274,9 +274,15 @@ void AdsManager::ShowVidoraInterstitial() {
 
 void AdsManager::HandleShowResultInterstitial(ShowResult result) {
   switch (result) {
-    case ShowResult::Failed: host::Debug::LogError("Vidora Interstitial Fail"); break;
-    case ShowResult::Skipped: host::Debug::LogWarning("Vidora Interstitial Skipp"); break;
-    case ShowResult::Finished: host::Debug::Log("Vidora Interstitial"); break;
+    case ShowResult::Failed:
+      host::Debug::LogError("Vidora Interstitial Fail");
+      break;
+    case ShowResult::Skipped:
+      host::Debug::LogWarning("Vidora Interstitial Skipp");
+      break;
+    case ShowResult::Finished:
+      host::Debug::Log("Vidora Interstitial");
+      break;
   }
 }
 
@@ -386,8 +392,12 @@ void AdsManager::ShowVidoraRewardedAd() {
 
 void AdsManager::HandleShowResultRewarded(ShowResult result) {
   switch (result) {
-    case ShowResult::Failed: host::Debug::LogError("Video failed to show"); break;
-    case ShowResult::Skipped: host::Debug::LogWarning("Video was skipped - Do NOT reward the player"); break;
+    case ShowResult::Failed:
+      host::Debug::LogError("Video failed to show");
+      break;
+    case ShowResult::Skipped:
+      host::Debug::LogWarning("Video was skipped - Do NOT reward the player");
+      break;
     case ShowResult::Finished:
       host::Debug::Log("Video completed - Offer a reward to the player");
       OnVideoReward();
@@ -397,12 +407,23 @@ void AdsManager::HandleShowResultRewarded(ShowResult result) {
 
 void AdsManager::OnVideoReward() {
   switch (rewardType) {
-    case 1: RewardLife.Raise(); break;
-    case 2: RewardDoubleCash.Raise(); break;
-    case 3: RewardCoins.Raise(); break;
-    case 4: RewardUnlock.Raise(); break;
-    case 5: RandomReward.Raise(); break;
-    default: break;  // no event for other types
+    case 1:
+      RewardLife.Raise();
+      break;
+    case 2:
+      RewardDoubleCash.Raise();
+      break;
+    case 3:
+      RewardCoins.Raise();
+      break;
+    case 4:
+      RewardUnlock.Raise();
+      break;
+    case 5:
+      RandomReward.Raise();
+      break;
+    default:
+      break;  // no event for other types
   }
 }
 
@@ -439,12 +460,14 @@ void AdsManager::ShowRewardedInterstitialAd() {
 // ---- requesting again after a failure ------------------------------------------------------
 
 // Notifications of an ad that has since been replaced are old news: only the current ad's count.
-void AdsManager::HandleInterstitialFailedToLoad(const host::ads::InterstitialAd* sender, const host::ads::AdError& error) {
+void AdsManager::HandleInterstitialFailedToLoad(const host::ads::InterstitialAd* sender,
+                                                const host::ads::AdError& error) {
   if (interstitial.get() == sender)
     RetryLater(interstitialRetry_, &AdsManager::AdmobRequestInterstitial, "Admob interstitial", error);
 }
 
-void AdsManager::HandleInterstitialFailedToShow(const host::ads::InterstitialAd* sender, const host::ads::AdError& error) {
+void AdsManager::HandleInterstitialFailedToShow(const host::ads::InterstitialAd* sender,
+                                                const host::ads::AdError& error) {
   if (interstitial.get() == sender)
     RetryNow(interstitialRetry_, &AdsManager::AdmobRequestInterstitial, "Admob interstitial", error);
 }
@@ -461,7 +484,8 @@ void AdsManager::HandleRewardedFailedToShow(const host::ads::RewardedAd* sender,
 
 void AdsManager::Loaded(Retry& retry) { retry.nextWait = kFirstRetrySeconds; }
 
-void AdsManager::RetryLater(Retry& retry, void (AdsManager::*request)(), const char* what, const host::ads::AdError& error) {
+void AdsManager::RetryLater(Retry& retry, void (AdsManager::*request)(), const char* what,
+                            const host::ads::AdError& error) {
   CancelRetry(retry);
   if (error.code == host::ads::kErrorInvalidRequest) {
     // The request itself is wrong (an empty ad unit id): asking again cannot fill it.
@@ -473,15 +497,17 @@ void AdsManager::RetryLater(Retry& retry, void (AdsManager::*request)(), const c
   retry.nextWait = std::min(wait * 2.0f, kLongestRetrySeconds);
   char seconds[16];
   std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(wait));
-  host::Debug::LogWarning(std::string(what) + " failed to load (" + error.message + "); requesting again in " + seconds +
-                          " s");
+  host::Debug::LogWarning(std::string(what) + " failed to load (" + error.message + "); requesting again in " +
+                          seconds + " s");
   // Real time: a stopped game (time scale 0 behind a pause menu or a level-end screen) must
   // not keep the ads from coming back.
-  if (attached() && gameObject().activeInHierarchy()) retry.pending = StartCoroutine(RequestAfter(retry, wait, request));
+  if (attached() && gameObject().activeInHierarchy())
+    retry.pending = StartCoroutine(RequestAfter(retry, wait, request));
 }
 
 // A failed show uses the ad up; the wait for a fill was already paid, so ask at once.
-void AdsManager::RetryNow(Retry& retry, void (AdsManager::*request)(), const char* what, const host::ads::AdError& error) {
+void AdsManager::RetryNow(Retry& retry, void (AdsManager::*request)(), const char* what,
+                          const host::ads::AdError& error) {
   host::Debug::LogWarning(std::string(what) + " failed to show (" + error.message + "); requesting again");
   CancelRetry(retry);
   (this->*request)();

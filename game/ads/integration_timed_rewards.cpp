@@ -51,7 +51,8 @@ void IntegrationTimedRewards::OnSkipWaitPressed() {
 void IntegrationTimedRewards::RequestRewardedAd(int type) {
   AdsManager* ads = AdsManager::instance.get();
   if (!ads) {
-    host::Debug::LogError(transform().path() + ": IntegrationTimedRewards: there is no AdsManager to show a rewarded ad");
+    host::Debug::LogError(transform().path() +
+                          ": IntegrationTimedRewards: there is no AdsManager to show a rewarded ad");
     return;
   }
   ads->RewardedVideoAds(type);
@@ -67,7 +68,9 @@ void IntegrationTimedRewards::OnDoubleReward() {
   // One double per claim: taking the offer turns the button off.
   const int before = panel.TakeDouble();
   if (before <= 0) {
-    host::Debug::LogWarning(transform().path() + ": IntegrationTimedRewards: a double reward arrived with no claim on offer; nothing is paid");
+    host::Debug::LogWarning(
+        transform().path() +
+        ": IntegrationTimedRewards: a double reward arrived with no claim on offer; nothing is paid");
     return;
   }
   const int doubled = ProgressKeys::SaturatingAdd(before, before);
@@ -80,7 +83,8 @@ void IntegrationTimedRewards::OnSkipWaitReward() {
   awaitingSkip_ = false;
   auto& timed = host::rewards::TimedRewards::instance();
   if (timed.rewardCount() == 0) {
-    host::Debug::LogWarning(transform().path() + ": IntegrationTimedRewards: the package lists no timed rewards to claim");
+    host::Debug::LogWarning(transform().path() +
+                            ": IntegrationTimedRewards: the package lists no timed rewards to claim");
     return;
   }
   timed.ClaimPrizeSkippingWait(host::Random::Range(0, timed.rewardCount()));

@@ -23,7 +23,6 @@ class IntegrationTimedRewards : public host::Behaviour {
   void OnDoubleReward();
   void OnSkipWaitReward();
 
-
   static void Reflect(host::TypeBuilder<IntegrationTimedRewards>& t) {
     t.Op("OnClaimPrizeTimedRewards", &IntegrationTimedRewards::OnClaimPrizeTimedRewards)
         .Op("OnDoubleRewardPressed", &IntegrationTimedRewards::OnDoubleRewardPressed)

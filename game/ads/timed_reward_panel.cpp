@@ -29,8 +29,8 @@ void TimedRewardPanel::Update() { Refresh(); }
 bool TimedRewardPanel::Claim(int index) {
   auto& timed = host::rewards::TimedRewards::instance();
   if (index < 0 || index >= timed.rewardCount()) {
-    host::Debug::LogError(transform().path() + ": TimedRewardPanel: no timed reward " + std::to_string(index) + " (the list has " +
-                          std::to_string(timed.rewardCount()) + ")");
+    host::Debug::LogError(transform().path() + ": TimedRewardPanel: no timed reward " + std::to_string(index) +
+                          " (the list has " + std::to_string(timed.rewardCount()) + ")");
     return false;
   }
   const bool claimed = timed.panel().PressClaim(index);
@@ -79,7 +79,8 @@ void TimedRewardPanel::Refresh() {
   // The countdown is empty while a claim is open.
   if (shownCanClaim_ == -1 || state.countdown != shownCountdown_) {
     shownCountdown_ = state.countdown;
-    if (countdownText) countdownText->text = state.countdown.empty() ? std::string("Ready!") : "Next reward in " + state.countdown;
+    if (countdownText)
+      countdownText->text = state.countdown.empty() ? std::string("Ready!") : "Next reward in " + state.countdown;
   }
   if (state.rewards.size() != shownRewards_) {
     shownRewards_ = state.rewards.size();

@@ -16,9 +16,9 @@
 
 class TimedRewardPanel : public host::Behaviour {
  public:
-  host::Ref<host::GameObject> panel;    // what Open and Close show and hide
-  host::Ref<host::Text> messageText;    // the package panel's message, or a prompt
-  host::Ref<host::Text> countdownText;  // "Ready!" or "Next reward in HH:MM:SS"
+  host::Ref<host::GameObject> panel;                  // what Open and Close show and hide
+  host::Ref<host::Text> messageText;                  // the package panel's message, or a prompt
+  host::Ref<host::Text> countdownText;                // "Ready!" or "Next reward in HH:MM:SS"
   std::vector<host::Ref<host::Button>> claimButtons;  // one per timed reward, in list order
   host::Ref<host::Button> doubleButton;
   host::Ref<host::Button> skipButton;

@@ -78,8 +78,8 @@ class AIData : public host::Behaviour {
   host::Ref<host::AudioClip> gunfireSound;     // played once per shot
   host::Ref<host::AudioClip> enemyAlertSound;  // when set, the voice plays on first detection
   host::Ref<host::AudioClip> enemyDeathSound;  // played once at death
-  float enemyTakeDamageValue = 25.0f;  // health lost per hit
-  float playerTakeDamageValue = 10.0f;  // damage carried by each shot
+  float enemyTakeDamageValue = 25.0f;          // health lost per hit
+  float playerTakeDamageValue = 10.0f;         // damage carried by each shot
   bool hasDeathAnim = false;
   std::vector<host::Ref<host::GameObject>> deathSpawnItems;
   float delayBeforeDestroy = 3.0f;  // seconds

@@ -4,9 +4,9 @@
 #include "game/enemy/player_health_manager.h"
 #include "game/enemy/waypoint_identifier.h"
 #include "game/flow/game_manager.h"
+#include "host/api/objects.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
-#include "host/api/objects.h"
 #include "host/core/type_registry.h"
 #include "host/physics/collider.h"
 #include "host/physics/physics.h"
@@ -365,7 +365,8 @@ void EnemyAI::Shoot() {
   host::GameObject* target = player.get();
   // A shot fired once the player has got behind a wall or into cover (it is fired a second or
   // so after the guard decides to shoot) strikes the cover, not the player.
-  if (target && !ShotBlocked(*target)) target->SendMessage(kPlayerTakeDamage, host::Value::Float(ammountOfPlayerDamage));
+  if (target && !ShotBlocked(*target))
+    target->SendMessage(kPlayerTakeDamage, host::Value::Float(ammountOfPlayerDamage));
 }
 
 bool EnemyAI::ShotBlocked(const host::GameObject& target) const {

@@ -5,7 +5,7 @@ namespace host {
 // Both keys are optional (a missing one keeps its value); any other key is a typo worth
 // reporting rather than silently ignoring.
 bool FieldCodec<Hollin::Vexar::Enemy::IntTrigger>::Read(Hollin::Vexar::Enemy::IntTrigger& f, const DataNode& n,
-                                                         FieldContext& c) {
+                                                        FieldContext& c) {
   if (!n.IsMap()) {
     c.Error(n, "expected an IntTrigger map {triggerName: <text>, intValue: <int>}");
     return false;

@@ -13,8 +13,7 @@ struct IntTrigger {
   int32_t intValue = 0;
 
   IntTrigger() = default;
-  IntTrigger(std::string triggerName_, int32_t intValue_)
-      : triggerName(std::move(triggerName_)), intValue(intValue_) {}
+  IntTrigger(std::string triggerName_, int32_t intValue_) : triggerName(std::move(triggerName_)), intValue(intValue_) {}
   bool operator==(const IntTrigger&) const = default;
 };
 

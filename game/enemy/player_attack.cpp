@@ -2,8 +2,8 @@
 
 #include "game/enemy/player_bullet.h"
 #include "game/flow/game_manager.h"
-#include "host/core/log.h"
 #include "host/api/objects.h"
+#include "host/core/log.h"
 #include "host/core/type_registry.h"
 #include "host/input/input.h"
 #include "host/physics/collider.h"

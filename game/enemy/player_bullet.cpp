@@ -1,8 +1,8 @@
 #include "game/enemy/player_bullet.h"
 
 #include "game/enemy/enemy_health_manager.h"
-#include "host/core/log.h"
 #include "host/api/objects.h"
+#include "host/core/log.h"
 #include "host/core/type_registry.h"
 #include "host/physics/collision.h"
 

@@ -12,8 +12,7 @@ void PlayerHealthManager::Die() {
 }
 
 void PlayerHealthManager::Reflect(host::TypeBuilder<PlayerHealthManager>& t) {
-  t.OpFn("ResetHealth", [](PlayerHealthManager&) { ResetHealth(); })
-      .OpFn("Die", [](PlayerHealthManager&) { Die(); });
+  t.OpFn("ResetHealth", [](PlayerHealthManager&) { ResetHealth(); }).OpFn("Die", [](PlayerHealthManager&) { Die(); });
 }
 
 }  // namespace Hollin::Vexar::Enemy

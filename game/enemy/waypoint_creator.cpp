@@ -1,15 +1,15 @@
 #include "game/enemy/waypoint_creator.h"
 
+#include <memory>
+#include <string>
+
 #include "game/enemy/waypoint_identifier.h"
 #include "host/core/random.h"
-#include "host/scene/asset_database.h"
 #include "host/physics/collider.h"
 #include "host/render/material.h"
 #include "host/render/mesh_renderer.h"
 #include "host/render/shader.h"
-
-#include <memory>
-#include <string>
+#include "host/scene/asset_database.h"
 
 namespace Hollin::Vexar::Waypoint {
 

@@ -1,4 +1,5 @@
 #include "game/environment/controls.h"
+
 #include "host/core/time.h"
 
 void Controls::Start() {

@@ -1,8 +1,8 @@
 #include "game/environment/qt_light_blink.h"
 
-#include "host/render/light.h"
 #include "host/core/random.h"
 #include "host/core/time.h"
+#include "host/render/light.h"
 
 void QT_LightBlink::Update() {
   if (!BlinkOn) return;

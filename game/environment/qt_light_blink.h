@@ -6,8 +6,8 @@
 
 class QT_LightBlink : public host::Behaviour {
  public:
-  float MinTime = 0.0f;      // seconds of game time
-  float MaxTime = 0.005f;    // seconds of game time
+  float MinTime = 0.0f;    // seconds of game time
+  float MaxTime = 0.005f;  // seconds of game time
   float MinIntensity = 0.0f;
   float MaxIntensity = 4.0f;
   bool BlinkOn = true;

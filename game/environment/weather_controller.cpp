@@ -1,15 +1,24 @@
 #include "game/environment/weather_controller.h"
 
-#include "host/render/render_settings.h"
 #include "host/core/log.h"
+#include "host/render/render_settings.h"
 
 void WeatherController::Start() {
   switch (isDay) {
-    case 1: DayLight(); break;
-    case 2: DayLightandRain(); break;
-    case 3: NightMode(); break;
-    case 4: nightLightandRain(); break;
-    default: break;
+    case 1:
+      DayLight();
+      break;
+    case 2:
+      DayLightandRain();
+      break;
+    case 3:
+      NightMode();
+      break;
+    case 4:
+      nightLightandRain();
+      break;
+    default:
+      break;
   }
 }
 

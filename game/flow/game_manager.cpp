@@ -5,11 +5,11 @@
 #include "game/flow/placement.h"
 #include "game/flow/progress_keys.h"
 #include "game/player/player_controls.h"
-#include "host/core/log.h"
 #include "host/ads/ad_mediation.h"
-#include "host/audio/audio_listener.h"
-#include "host/core/time.h"
 #include "host/api/objects.h"
+#include "host/audio/audio_listener.h"
+#include "host/core/log.h"
+#include "host/core/time.h"
 #include "host/physics/rigidbody.h"
 #include "host/prefs/player_prefs.h"
 #include "host/scene/scene_manager.h"
@@ -135,7 +135,8 @@ void GameManager::PlayerDrag(int drage) {
 void GameManager::SetPlayerHealth(float health) {
   PlayerControls* controls = player->GetComponent<PlayerControls>();
   if (!controls) {
-    host::Debug::LogError(player->transform().path() + ": GameManager.SetPlayerHealth: the player has no PlayerControls");
+    host::Debug::LogError(player->transform().path() +
+                          ": GameManager.SetPlayerHealth: the player has no PlayerControls");
     return;
   }
   controls->currentHealth = health;

@@ -5,8 +5,8 @@
 #include "game/flow/level_scenes.h"
 #include "game/flow/placement.h"
 #include "game/flow/progress_keys.h"
-#include "host/core/log.h"
 #include "host/api/objects.h"
+#include "host/core/log.h"
 #include "host/prefs/player_prefs.h"
 
 void LevelManager::Start() {

@@ -1,8 +1,8 @@
 #include "game/flow/player_bank.h"
 
 #include "host/core/log.h"
-#include "host/scene/scene_manager.h"
 #include "host/scene/resources.h"
+#include "host/scene/scene_manager.h"
 
 PlayerBank* PlayerBank::Instance() {
   if (PlayerBank* bank = instance_.get()) return bank;

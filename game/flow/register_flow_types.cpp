@@ -7,11 +7,11 @@
 #include "game/flow/level_fail_canvas.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/leveltrigger.h"
-#include "game/flow/switchscene.h"
-#include "game/frontend/loading_manager.h"
 #include "game/flow/mission_manager.h"
 #include "game/flow/player_bank.h"
 #include "game/flow/spawn_player.h"
+#include "game/flow/switchscene.h"
+#include "game/frontend/loading_manager.h"
 #include "host/core/type_registry.h"
 
 void RegisterFlowTypes() {

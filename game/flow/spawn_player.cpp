@@ -1,8 +1,8 @@
 #include "game/flow/spawn_player.h"
 
 #include "game/flow/placement.h"
-#include "host/core/log.h"
 #include "host/api/objects.h"
+#include "host/core/log.h"
 
 void SpawnPlayer::SpawnPlayerpoint() {
   host::GameObject& created = host::Instantiate(*player);

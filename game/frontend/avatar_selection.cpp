@@ -2,8 +2,8 @@
 
 #include "game/ads/ads_manager.h"
 #include "game/flow/progress_keys.h"
-#include "host/core/log.h"
 #include "host/api/objects.h"
+#include "host/core/log.h"
 #include "host/prefs/player_prefs.h"
 #include "host/scene/scene_manager.h"
 
@@ -53,14 +53,15 @@ void AvatarSelection::OpenOnSelected() {
   if (selected == playerIndex) return;
   if (selected < 0 || static_cast<size_t>(selected) >= rider.size()) {
     host::Debug::LogWarning(transform().path() + ": AvatarSelection: \"SelectedPlayerCarIndex\" " +
-                            std::to_string(selected) + " is not a character of 'rider' (" + std::to_string(rider.size()) +
-                            "); opening on character " + std::to_string(playerIndex));
+                            std::to_string(selected) + " is not a character of 'rider' (" +
+                            std::to_string(rider.size()) + "); opening on character " + std::to_string(playerIndex));
     return;
   }
   const host::GameObject* go = rider[static_cast<size_t>(selected)].get();
   if (!go || PlayerPrefs::GetInt(OwnedKey(go->name())) != 1) {
-    host::Debug::LogWarning(transform().path() + ": AvatarSelection: the selected character " + std::to_string(selected) +
-                            " is not owned; opening on character " + std::to_string(playerIndex));
+    host::Debug::LogWarning(transform().path() + ": AvatarSelection: the selected character " +
+                            std::to_string(selected) + " is not owned; opening on character " +
+                            std::to_string(playerIndex));
     return;
   }
   playerIndex = selected;
@@ -106,7 +107,8 @@ void AvatarSelection::OnLeftKey() {
     return;
   }
   playerIndex = playerIndex - 1;
-  if (playerIndex < 0 || static_cast<size_t>(playerIndex) >= rider.size()) playerIndex = static_cast<int>(rider.size()) - 1;
+  if (playerIndex < 0 || static_cast<size_t>(playerIndex) >= rider.size())
+    playerIndex = static_cast<int>(rider.size()) - 1;
   ShowCharacter();
   CheckIfUnlock();
 }

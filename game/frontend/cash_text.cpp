@@ -11,7 +11,8 @@ void CashText::Show(const host::Ref<host::Text>& label, const host::Component& o
   host::Text* text = label.get();
   if (!text) {
     if (!reported_)
-      host::Debug::LogError(owner.transform().path() + ": '" + field + "' is not set, so the cash balance is not shown");
+      host::Debug::LogError(owner.transform().path() + ": '" + field +
+                            "' is not set, so the cash balance is not shown");
     reported_ = true;
     return;
   }

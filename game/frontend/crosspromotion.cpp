@@ -7,7 +7,8 @@
 void Crosspromotion::OnCrossPromolink() {
   std::string url = promoLink.empty() ? LinkSettings::Current().promotion : promoLink;
   if (url.empty()) {
-    host::Debug::LogError(transform().path() + ": Crosspromotion has no promoLink and the links file no 'promotion' address");
+    host::Debug::LogError(transform().path() +
+                          ": Crosspromotion has no promoLink and the links file no 'promotion' address");
     return;
   }
   host::Application::OpenURL(url);

@@ -5,8 +5,8 @@
 #include "game/ads/ads_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/progress_keys.h"
-#include "host/core/log.h"
 #include "host/api/objects.h"
+#include "host/core/log.h"
 #include "host/prefs/player_prefs.h"
 
 void HintScreen::Start() {
@@ -29,8 +29,8 @@ host::GameObject* HintScreen::CurrentHint() const {
   const int index = levels->levelNum;
   if (index < 0 || static_cast<size_t>(index) >= hints.size()) {
     host::Debug::LogError(transform().path() + ": HintScreen has no hint for level index " + std::to_string(index) +
-                          "; 'hints' holds " + std::to_string(hints.size()) + (hints.size() == 1 ? " entry" : " entries") +
-                          "; nothing is sold");
+                          "; 'hints' holds " + std::to_string(hints.size()) +
+                          (hints.size() == 1 ? " entry" : " entries") + "; nothing is sold");
     return nullptr;
   }
   host::GameObject* hint = hints[static_cast<size_t>(index)].get();

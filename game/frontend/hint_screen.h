@@ -27,9 +27,10 @@ class HintScreen : public host::Behaviour {
   void WatchRewardedVideo10Cash();
 
   static void Reflect(host::TypeBuilder<HintScreen>& t) {
-    t.Field("outOfCash", &HintScreen::outOfCash).Field("currency", &HintScreen::currency).Field("hints", &HintScreen::hints);
-    t.Op("WantHint", &HintScreen::WantHint)
-        .Op("WatchRewardedVideo10Cash", &HintScreen::WatchRewardedVideo10Cash);
+    t.Field("outOfCash", &HintScreen::outOfCash)
+        .Field("currency", &HintScreen::currency)
+        .Field("hints", &HintScreen::hints);
+    t.Op("WantHint", &HintScreen::WantHint).Op("WatchRewardedVideo10Cash", &HintScreen::WatchRewardedVideo10Cash);
   }
 
  private:

@@ -15,9 +15,12 @@ LevelTile::State LevelTile::StateFor(int level, int levelUnlocked) {
 
 const char* LevelTile::StateName(State state) {
   switch (state) {
-    case State::Cleared: return "Cleared";
-    case State::Reached: return "Reached";
-    case State::Locked: return "Locked";
+    case State::Cleared:
+      return "Cleared";
+    case State::Reached:
+      return "Reached";
+    case State::Locked:
+      return "Locked";
   }
   return "Locked";
 }

@@ -1,7 +1,7 @@
 #pragma once
 // LevelTile: one tile of the level list. Each time the tile is shown, and whenever the stored
-// value changes while it is, it reads "LevelUnlocked" and marks itself as the level reached (the one that plays next), a level already cleared, or
-// a locked one, by showing one of its scene-authored marks; a locked tile's button stops
+// value changes while it is, it reads "LevelUnlocked" and marks itself as the level reached (the one that plays next),
+// a level already cleared, or a locked one, by showing one of its scene-authored marks; a locked tile's button stops
 // taking presses. Every mark is optional: a tile without one simply shows nothing for that state.
 #include <string>
 

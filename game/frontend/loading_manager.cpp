@@ -5,8 +5,8 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_scenes.h"
 #include "game/flow/progress_keys.h"
-#include "host/core/log.h"
 #include "host/ads/ad_mediation.h"
+#include "host/core/log.h"
 #include "host/prefs/player_prefs.h"
 #include "host/scene/scene_manager.h"
 

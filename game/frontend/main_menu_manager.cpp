@@ -23,7 +23,9 @@ void MainMenuManager::OnPlayBtn(std::string scn) {
 
 void MainMenuManager::SelectScene(std::string scn) { host::SceneManager::LoadScene(scn); }
 
-void MainMenuManager::SelectMode(int _modeIndex) { host::PlayerPrefs::SetInt(ProgressKeys::SelectedModeIndex, _modeIndex); }
+void MainMenuManager::SelectMode(int _modeIndex) {
+  host::PlayerPrefs::SetInt(ProgressKeys::SelectedModeIndex, _modeIndex);
+}
 
 void MainMenuManager::OnRateUsBtn() {
   if (AdsManager* ads = AdsManager::instance.get())

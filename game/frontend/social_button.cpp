@@ -9,8 +9,12 @@ void SocialButton::OnClick() {
   switch (_socialButtons) {
     case socialButtons::facebook:
     case socialButtons::youTube:
-    case socialButtons::instaGram: key = "social"; break;
-    case socialButtons::privacyPolicy: key = "privacy_policy"; break;
+    case socialButtons::instaGram:
+      key = "social";
+      break;
+    case socialButtons::privacyPolicy:
+      key = "privacy_policy";
+      break;
   }
   if (!key) {
     host::Debug::LogError(transform().path() + ": SocialButton has an unknown page number " +

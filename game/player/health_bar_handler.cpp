@@ -1,8 +1,8 @@
 #include "game/player/health_bar_handler.h"
 
 #include "game/player/player_controls.h"
-#include "host/core/log.h"
 #include "host/api/objects.h"
+#include "host/core/log.h"
 
 void HealthBarHandler::Start() {
   healthBar = GetComponent<host::Image>();

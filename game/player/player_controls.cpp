@@ -18,8 +18,8 @@ void PlayerControls::HealthDamage() {
   if (GameManager::LevelCompleted()) return;
   host::Debug::Log("Trigger Enter");
   // The physics step, not the frame time: a hit costs the same at any frame rate.
-  currentHealth = host::Mathf::Clamp(currentHealth - healthDamageRate * host::Time::fixedDeltaTime(), 0.0f,
-                                     totalHealthcapacity);
+  currentHealth =
+      host::Mathf::Clamp(currentHealth - healthDamageRate * host::Time::fixedDeltaTime(), 0.0f, totalHealthcapacity);
   BloodSplash->SetEnabled(true);
   Invoke("Blood", 0.5f);
   if (currentHealth <= 0.0f && !once) {

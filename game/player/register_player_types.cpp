@@ -3,10 +3,10 @@
 #include "game/player/camera_follow.h"
 #include "game/player/health_bar_handler.h"
 #include "game/player/health_manager.h"
-#include "game/player/player_controls.h"
-#include "game/player/player_motor.h"
 #include "game/player/ik_control.h"
 #include "game/player/mouse_look.h"
+#include "game/player/player_controls.h"
+#include "game/player/player_motor.h"
 #include "game/player/smooth_look_at.h"
 #include "host/core/type_registry.h"
 

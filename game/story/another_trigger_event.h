@@ -3,8 +3,8 @@
 // counts itself in "TriggerCounter", which every such trigger resets on its first frame.
 #include <string>
 
-#include "host/core/event_hook.h"
 #include "host/core/behaviour.h"
+#include "host/core/event_hook.h"
 #include "host/core/type_registry.h"
 
 class AnotherTriggerEvent : public host::Behaviour {

@@ -1,7 +1,7 @@
 #include "game/story/bg_music_handler.h"
 
-#include "host/core/log.h"
 #include "host/api/objects.h"
+#include "host/core/log.h"
 
 void BGMusicHandler::Start() {
   if (!Instance)
@@ -10,5 +10,6 @@ void BGMusicHandler::Start() {
     host::Destroy(this);
   mySource = GetComponent<host::AudioSource>();
   if (!mySource)
-    host::Debug::LogError(transform().path() + ": BGMusicHandler has no AudioSource on its object; the music volume cannot be set");
+    host::Debug::LogError(transform().path() +
+                          ": BGMusicHandler has no AudioSource on its object; the music volume cannot be set");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // EventScript: relays enabling, disabling and a custom call to three hooks.
-#include "host/core/event_hook.h"
 #include "host/core/behaviour.h"
+#include "host/core/event_hook.h"
 #include "host/core/type_registry.h"
 
 class EventScript : public host::Behaviour {

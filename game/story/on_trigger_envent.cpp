@@ -1,7 +1,7 @@
 #include "game/story/on_trigger_envent.h"
 
-#include "host/physics/collider.h"
 #include "host/core/log.h"
+#include "host/physics/collider.h"
 
 void OnTriggerEnvent::OnTriggerEnter(host::Collider& other) {
   if (other.gameObject().tag() != otherTag) return;

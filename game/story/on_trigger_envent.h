@@ -3,8 +3,8 @@
 // any trigger exit, to three hooks; remembers the last matching object.
 #include <string>
 
-#include "host/core/event_hook.h"
 #include "host/core/behaviour.h"
+#include "host/core/event_hook.h"
 #include "host/core/type_registry.h"
 
 class OnTriggerEnvent : public host::Behaviour {

@@ -1,8 +1,8 @@
 #pragma once
 // ProgressTracker: shows "TriggerCounter" against a total as a bar and a percentage, and fires
 // its hook once when the total is reached.
-#include "host/core/event_hook.h"
 #include "host/core/behaviour.h"
+#include "host/core/event_hook.h"
 #include "host/core/type_registry.h"
 #include "host/ui/image.h"
 #include "host/ui/text.h"

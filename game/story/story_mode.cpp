@@ -8,12 +8,23 @@ void StoryMode::OnEnable() {
 
 void StoryMode::StartDialog() {
   switch (dialogNumber) {
-    case 1: StartCoroutine(OneDialogs()); break;
-    case 2: StartCoroutine(TwoDialog()); break;
-    case 3: StartCoroutine(ThreeDialog()); break;
-    case 4: StartCoroutine(FourDialog()); break;
-    case 5: StartCoroutine(FiveDialog()); break;
-    default: break;  // any other count starts nothing
+    case 1:
+      StartCoroutine(OneDialogs());
+      break;
+    case 2:
+      StartCoroutine(TwoDialog());
+      break;
+    case 3:
+      StartCoroutine(ThreeDialog());
+      break;
+    case 4:
+      StartCoroutine(FourDialog());
+      break;
+    case 5:
+      StartCoroutine(FiveDialog());
+      break;
+    default:
+      break;  // any other count starts nothing
   }
 }
 

@@ -3,8 +3,8 @@
 // of real time (so it plays through a paused game), then shows the next button.
 #include <string>
 
-#include "host/core/event_hook.h"
 #include "host/core/behaviour.h"
+#include "host/core/event_hook.h"
 #include "host/core/type_registry.h"
 #include "host/ui/text.h"
 

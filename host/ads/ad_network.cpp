@@ -75,8 +75,10 @@ void AdNetwork::Report(ReportThread thread, std::function<void()> call) {
     After(0, [this, thread, call = std::move(call)]() mutable { Report(thread, std::move(call)); });
     return;
   }
-  if (thread == ReportThread::Sdk) sdk_.Queue(std::move(call));
-  else call();
+  if (thread == ReportThread::Sdk)
+    sdk_.Queue(std::move(call));
+  else
+    call();
 }
 
 void AdNetwork::RequestFill(Network network, AdKind kind, std::function<void(bool, const std::string&)> done) {
@@ -262,13 +264,27 @@ void AdNetwork::RefreshPresentation() {
     const int left = 0, centreX = (sw - b.width) / 2, right = sw - b.width;
     const int top = 0, centreY = (sh - b.height) / 2, bottom = sh - b.height;
     switch (s->position) {
-      case AdPosition::Top: b.x = centreX, b.y = top; break;
-      case AdPosition::Bottom: b.x = centreX, b.y = bottom; break;
-      case AdPosition::TopLeft: b.x = left, b.y = top; break;
-      case AdPosition::TopRight: b.x = right, b.y = top; break;
-      case AdPosition::BottomLeft: b.x = left, b.y = bottom; break;
-      case AdPosition::BottomRight: b.x = right, b.y = bottom; break;
-      case AdPosition::Center: b.x = centreX, b.y = centreY; break;
+      case AdPosition::Top:
+        b.x = centreX, b.y = top;
+        break;
+      case AdPosition::Bottom:
+        b.x = centreX, b.y = bottom;
+        break;
+      case AdPosition::TopLeft:
+        b.x = left, b.y = top;
+        break;
+      case AdPosition::TopRight:
+        b.x = right, b.y = top;
+        break;
+      case AdPosition::BottomLeft:
+        b.x = left, b.y = bottom;
+        break;
+      case AdPosition::BottomRight:
+        b.x = right, b.y = bottom;
+        break;
+      case AdPosition::Center:
+        b.x = centreX, b.y = centreY;
+        break;
     }
     presentation_.banners.push_back(std::move(b));
   }
@@ -291,9 +307,8 @@ void AdNetwork::RunTimers() {
       }
     }
     if (due.empty()) return;
-    std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
-      return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (auto& timer : due) engine_.Guard(nullptr, "ad network", timer.fn);
   }
 }

@@ -80,8 +80,8 @@ class AdNetwork : public Service {
     std::string unitId;
     std::string advertiser;
     bool testAd = false;
-    std::function<void()> onOpened;               // the ad is on screen
-    std::function<void(ShowEnd)> onEnd;           // it left the screen
+    std::function<void()> onOpened;                // the ad is on screen
+    std::function<void(ShowEnd)> onEnd;            // it left the screen
     std::function<void(const AdError&)> onFailed;  // it could not show
   };
   // Starts a full-screen ad. The viewer outcome is rolled now. Fails (onFailed in the hook)

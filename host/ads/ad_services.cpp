@@ -43,7 +43,8 @@ void InstallAdServices(Engine& engine) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
   std::string error;
-  if (!LoadAdSettings(engine, path, error)) Debug::LogError("Ad settings: " + error + " (the built-in defaults are used)");
+  if (!LoadAdSettings(engine, path, error))
+    Debug::LogError("Ad settings: " + error + " (the built-in defaults are used)");
 }
 
 }  // namespace host::ads

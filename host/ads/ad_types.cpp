@@ -23,11 +23,13 @@ const std::pair<const char*, ViewerOutcome> kOutcomes[] = {{"finish", ViewerOutc
                                                            {"fail", ViewerOutcome::Fail},
                                                            {"viewer", ViewerOutcome::Viewer}};
 const std::pair<const char*, ReportThread> kThreads[] = {{"main", ReportThread::Main}, {"sdk", ReportThread::Sdk}};
-const std::pair<const char*, AdPosition> kPositions[] = {
-    {"top", AdPosition::Top},           {"bottom", AdPosition::Bottom},
-    {"top_left", AdPosition::TopLeft},  {"top_right", AdPosition::TopRight},
-    {"bottom_left", AdPosition::BottomLeft}, {"bottom_right", AdPosition::BottomRight},
-    {"center", AdPosition::Center}};
+const std::pair<const char*, AdPosition> kPositions[] = {{"top", AdPosition::Top},
+                                                         {"bottom", AdPosition::Bottom},
+                                                         {"top_left", AdPosition::TopLeft},
+                                                         {"top_right", AdPosition::TopRight},
+                                                         {"bottom_left", AdPosition::BottomLeft},
+                                                         {"bottom_right", AdPosition::BottomRight},
+                                                         {"center", AdPosition::Center}};
 template <class E, size_t N>
 const char* NameOf(E value, const std::pair<const char*, E> (&table)[N]) {
   for (const auto& [text, v] : table)
@@ -53,8 +55,6 @@ bool SampleAdUnits::IsSample(std::string_view unitId) {
 const AdSize AdSize::Banner{320, 50, false};
 const AdSize AdSize::MediumRectangle{300, 250, false};
 
-AdSize AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int width) {
-  return AdSize{width, 0, true};
-}
+AdSize AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int width) { return AdSize{width, 0, true}; }
 
 }  // namespace host::ads

@@ -26,10 +26,10 @@ enum class ReportThread { Main, Sdk };
 constexpr int kAdKindCount = 4;
 constexpr int kNetworkCount = 3;
 
-const char* ToString(Network network);      // "mobile", "video", "mediation"
-const char* ToString(AdKind kind);          // "banner", "interstitial", "rewarded", "rewarded_interstitial"
+const char* ToString(Network network);        // "mobile", "video", "mediation"
+const char* ToString(AdKind kind);            // "banner", "interstitial", "rewarded", "rewarded_interstitial"
 const char* ToString(ViewerOutcome outcome);  // "finish", "skip", "close_early", "fail", "viewer"
-const char* ToString(ReportThread thread);  // "main", "sdk"
+const char* ToString(ReportThread thread);    // "main", "sdk"
 std::optional<Network> NetworkFromName(std::string_view name);
 std::optional<AdKind> AdKindFromName(std::string_view name);
 std::optional<ViewerOutcome> ViewerOutcomeFromName(std::string_view name);
@@ -53,8 +53,8 @@ const char* ToString(AdPosition position);
 // worked out from the width when the banner is laid out.
 struct AdSize {
   static constexpr int FullWidth = -1;  // the screen's width
-  int width = 320;   // dp, or FullWidth
-  int height = 50;   // dp; 0 for an adaptive size
+  int width = 320;                      // dp, or FullWidth
+  int height = 50;                      // dp; 0 for an adaptive size
   bool adaptive = false;
 
   static const AdSize Banner;           // 320 x 50
@@ -82,8 +82,13 @@ struct AdError {
   std::string message;
   std::string GetMessage() const { return message; }
 };
-enum AdErrorCode { kErrorInternal = 0, kErrorInvalidRequest = 1, kErrorNoFill = 3, kErrorNotReady = 4,
-                   kErrorAlreadyShowing = 5 };
+enum AdErrorCode {
+  kErrorInternal = 0,
+  kErrorInvalidRequest = 1,
+  kErrorNoFill = 3,
+  kErrorNotReady = 4,
+  kErrorAlreadyShowing = 5
+};
 
 // Arguments of the notifications.
 struct AdEventArgs {};

@@ -36,7 +36,8 @@ bool DailyRewards::Configure(const DataNode& node, std::string& error) {
       }
       restart = v.scalar() == "restart";
     } else {
-      error = where(v) + "unknown key '" + key + "' in daily_rewards (known: rewards, reset_on_missed_day, after_last_day)";
+      error =
+          where(v) + "unknown key '" + key + "' in daily_rewards (known: rewards, reset_on_missed_day, after_last_day)";
       return false;
     }
   }

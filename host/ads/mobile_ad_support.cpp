@@ -16,7 +16,8 @@ std::shared_ptr<AdSlot> MakeSlot(AdKind kind, const std::string& unitId, void* o
   }
   AdNetwork* net = AdNetwork::Find();
   if (!net) {
-    Debug::LogError(std::string("Ad SDK: ") + what + " without an ad network in the running engine; the ad does nothing");
+    Debug::LogError(std::string("Ad SDK: ") + what +
+                    " without an ad network in the running engine; the ad does nothing");
     slot->link = std::make_shared<NetworkLink>();
     return slot;
   }
@@ -47,7 +48,8 @@ void LoadSlot(const std::shared_ptr<AdSlot>& slot, const char* operation, std::f
         return;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   const uint64_t token = ++slot->loadToken;
   if (slot->unitId.empty()) {
@@ -58,8 +60,8 @@ void LoadSlot(const std::shared_ptr<AdSlot>& slot, const char* operation, std::f
   slot->state = AdSlot::State::Loading;
   std::weak_ptr<AdSlot> weak = slot;
   net->RequestFill(Network::Mobile, slot->kind,
-                   [weak, token, net, loaded = std::move(loaded), failed = std::move(failed)](bool filled,
-                                                                                            const std::string& advertiser) {
+                   [weak, token, net, loaded = std::move(loaded), failed = std::move(failed)](
+                       bool filled, const std::string& advertiser) {
                      auto s = weak.lock();
                      if (!s || s->loadToken != token || s->state != AdSlot::State::Loading) return;
                      if (!filled) {

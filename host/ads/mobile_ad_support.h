@@ -2,8 +2,8 @@
 // Shared plumbing of the mobile SDK's ad objects: binding an object to the network, loading,
 // showing, destroying, and raising a notification on the thread the settings name. Private
 // to host/ads.
-#include <functional>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 

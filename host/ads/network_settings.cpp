@@ -29,8 +29,8 @@ bool Fail(std::string& error, const DataNode& n, const std::string& message) {
 bool ReadSeconds(const DataNode& n, const char* key, double& out, std::string& error) {
   double v;
   if (!n.AsDouble(v) || !std::isfinite(v) || v < 0)
-    return Fail(error, n, std::string("'") + key + "' must be a number of seconds, 0 or more (got '" + n.ToString() +
-                              "')");
+    return Fail(error, n,
+                std::string("'") + key + "' must be a number of seconds, 0 or more (got '" + n.ToString() + "')");
   out = v;
   return true;
 }
@@ -70,9 +70,12 @@ bool ReadOutcomes(const DataNode& n, std::vector<std::pair<ViewerOutcome, double
 
 bool KindAllowed(Network network, AdKind kind) {
   switch (network) {
-    case Network::Mobile: return true;
-    case Network::Video: return kind == AdKind::Interstitial || kind == AdKind::Rewarded;
-    case Network::Mediation: return kind == AdKind::Interstitial;
+    case Network::Mobile:
+      return true;
+    case Network::Video:
+      return kind == AdKind::Interstitial || kind == AdKind::Rewarded;
+    case Network::Mediation:
+      return kind == AdKind::Interstitial;
   }
   return false;
 }
@@ -90,9 +93,12 @@ bool ReadKindKey(const std::string& key, const DataNode& v, Network network, Kin
   if (key == "fill") {
     bool b;
     double d;
-    if (v.AsBool(b)) s.fillRate = b ? 1.0 : 0.0;
-    else if (v.AsDouble(d) && d >= 0 && d <= 1) s.fillRate = d;
-    else return Fail(error, v, "'fill' must be true, false or a fill rate from 0 to 1 (got '" + v.ToString() + "')");
+    if (v.AsBool(b))
+      s.fillRate = b ? 1.0 : 0.0;
+    else if (v.AsDouble(d) && d >= 0 && d <= 1)
+      s.fillRate = d;
+    else
+      return Fail(error, v, "'fill' must be true, false or a fill rate from 0 to 1 (got '" + v.ToString() + "')");
     return true;
   }
   if (key == "latency") return ReadSeconds(v, "latency", s.latency, error);
@@ -117,7 +123,8 @@ bool ReadKindKey(const std::string& key, const DataNode& v, Network network, Kin
   return true;
 }
 
-const char* kKindKeys = "fill, latency, show, skip_after, close_after, retry_after, outcome, thread, reward_type, reward_amount";
+const char* kKindKeys =
+    "fill, latency, show, skip_after, close_after, retry_after, outcome, thread, reward_type, reward_amount";
 
 bool ReadKindMap(const DataNode& n, Network network, KindSetting& s, std::string& error) {
   if (!n.IsMap()) return Fail(error, n, "an ad kind's settings must be a map of " + std::string(kKindKeys));
@@ -145,7 +152,8 @@ bool ReadInitMap(const DataNode& n, Network network, InitSetting& s, std::string
 
 bool ReadAdvertisers(const DataNode& n, std::vector<std::string>& out, std::string& error) {
   std::vector<std::string> names;
-  if (n.IsScalar()) names.push_back(n.scalar());
+  if (n.IsScalar())
+    names.push_back(n.scalar());
   else if (n.IsSequence())
     for (const auto& item : n.items()) {
       if (!item.IsScalar()) return Fail(error, item, "an advertiser name must be a text");
@@ -174,7 +182,8 @@ bool ReadBoolKey(const DataNode& v, const char* key, bool& out, std::string& err
 
 bool ReadSeed(const DataNode& v, uint64_t& out, std::string& error) {
   double d;
-  if (!v.AsDouble(d) || d < 0 || d != std::floor(d) || d > 9.0e15) return Fail(error, v, "'seed' must be a whole number, 0 or more");
+  if (!v.AsDouble(d) || d < 0 || d != std::floor(d) || d > 9.0e15)
+    return Fail(error, v, "'seed' must be a whole number, 0 or more");
   out = static_cast<uint64_t>(d);
   return true;
 }
@@ -214,7 +223,8 @@ bool ReadNetworkSettings(const DataNode& root, NetworkSettings& settings, std::s
     } else if (key == "daily_rewards" || key == "timed_rewards") {
       continue;  // the rewards package reads these
     } else {
-      return Fail(error, v, "unknown key '" + key + "' (known: seed, mobile, video, mediation, daily_rewards, timed_rewards)");
+      return Fail(error, v,
+                  "unknown key '" + key + "' (known: seed, mobile, video, mediation, daily_rewards, timed_rewards)");
     }
   }
   settings = std::move(next);
@@ -227,7 +237,8 @@ bool ApplyNetworkStep(const DataNode& step, NetworkSettings& settings, std::stri
   Network network = Network::Mobile;
   if (const DataNode* n = step.Find("network")) {
     auto parsed = NetworkFromName(n->scalar());
-    if (!n->IsScalar() || !parsed) return Fail(error, *n, "'network' must be mobile, video or mediation (got '" + n->ToString() + "')");
+    if (!n->IsScalar() || !parsed)
+      return Fail(error, *n, "'network' must be mobile, video or mediation (got '" + n->ToString() + "')");
     network = *parsed;
   }
   NetworkProfile& profile = next.of(network);
@@ -239,8 +250,9 @@ bool ApplyNetworkStep(const DataNode& step, NetworkSettings& settings, std::stri
     } else {
       kind = AdKindFromName(k->scalar());
       if (!k->IsScalar() || !kind)
-        return Fail(error, *k, "'kind' must be banner, interstitial, rewarded, rewarded_interstitial or init (got '" +
-                                   k->ToString() + "')");
+        return Fail(error, *k,
+                    "'kind' must be banner, interstitial, rewarded, rewarded_interstitial or init (got '" +
+                        k->ToString() + "')");
       if (!CheckKind(network, *kind, *k, error)) return false;
     }
   }
@@ -267,10 +279,15 @@ bool ApplyNetworkStep(const DataNode& step, NetworkSettings& settings, std::stri
         return Fail(error, v, "unknown key '" + key + "' for kind: init (known: latency, thread)");
       }
     } else {
-      if (!kind) return Fail(error, v, "'" + key + "' needs a kind (banner, interstitial, rewarded, rewarded_interstitial, init)");
+      if (!kind)
+        return Fail(error, v,
+                    "'" + key + "' needs a kind (banner, interstitial, rewarded, rewarded_interstitial, init)");
       bool known;
       if (!ReadKindKey(key, v, network, profile.kinds[static_cast<int>(*kind)], known, error)) return false;
-      if (!known) return Fail(error, v, "unknown key '" + key + "' (known: network, kind, seed, advertisers, supported, placement, " + kKindKeys + ")");
+      if (!known)
+        return Fail(error, v,
+                    "unknown key '" + key + "' (known: network, kind, seed, advertisers, supported, placement, " +
+                        kKindKeys + ")");
     }
   }
   settings = std::move(next);

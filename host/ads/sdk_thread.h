@@ -48,8 +48,8 @@ class SdkThread {
   std::condition_variable wake_;
   std::condition_variable done_;
   std::vector<std::function<void()>> batch_;  // guarded by mutex_
-  bool busy_ = false;                          // guarded by mutex_
-  bool stop_ = false;                          // guarded by mutex_
+  bool busy_ = false;                         // guarded by mutex_
+  bool stop_ = false;                         // guarded by mutex_
   std::thread thread_;
 };
 

@@ -10,7 +10,9 @@ constexpr int64_t kDay = 86400;
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 }  // namespace
 
-int64_t WallClock::DayNumber(int64_t atSeconds) const { return FloorDiv(atSeconds + UtcOffsetSeconds(atSeconds), kDay); }
+int64_t WallClock::DayNumber(int64_t atSeconds) const {
+  return FloorDiv(atSeconds + UtcOffsetSeconds(atSeconds), kDay);
+}
 
 int64_t WallClock::SecondsUntilTomorrow() const {
   const int64_t now = NowSeconds();

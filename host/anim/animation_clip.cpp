@@ -10,8 +10,8 @@ AnimationClip::AnimationClip(std::string clipName, float lengthSeconds, bool loo
 const std::vector<AnimationClip::Info>& AnimationClip::BuiltIn() {
   // Lengths are one gait or gesture cycle of the primitive rigs; die plays once and holds.
   static const std::vector<Info> clips{
-      {"idle", 2.0f, true},  {"walk", 1.0f, true},   {"run", 0.6f, true},    {"aim", 1.0f, true},
-      {"shoot", 0.4f, true}, {"die", 1.5f, false},   {"attack", 0.8f, true},
+      {"idle", 2.0f, true},  {"walk", 1.0f, true}, {"run", 0.6f, true},    {"aim", 1.0f, true},
+      {"shoot", 0.4f, true}, {"die", 1.5f, false}, {"attack", 0.8f, true},
   };
   return clips;
 }

@@ -119,7 +119,8 @@ bool Animator::HasParameter(const std::string& name) { return Bind() && bound_->
 void Animator::ResetParameters() {
   if (!Bind()) return;
   const auto& defs = bound_->parameters();
-  for (size_t i = 0; i < defs.size(); ++i) params_[i] = {defs[i].type, defs[i].defaultFloat, defs[i].defaultInt, defs[i].defaultBool};
+  for (size_t i = 0; i < defs.size(); ++i)
+    params_[i] = {defs[i].type, defs[i].defaultFloat, defs[i].defaultInt, defs[i].defaultBool};
 }
 
 // ---- states ----------------------------------------------------------------------------------
@@ -185,12 +186,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     bool ok = false;
     float v = p.type == AnimatorControllerParameterType::Int ? static_cast<float>(p.i) : p.f;
     switch (c.mode) {
-      case AnimatorConditionMode::If: ok = p.b; break;
-      case AnimatorConditionMode::IfNot: ok = !p.b; break;
-      case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
-      case AnimatorConditionMode::Less: ok = v < c.threshold; break;
-      case AnimatorConditionMode::Equals: ok = p.i == static_cast<int>(c.threshold); break;
-      case AnimatorConditionMode::NotEqual: ok = p.i != static_cast<int>(c.threshold); break;
+      case AnimatorConditionMode::If:
+        ok = p.b;
+        break;
+      case AnimatorConditionMode::IfNot:
+        ok = !p.b;
+        break;
+      case AnimatorConditionMode::Greater:
+        ok = v > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        ok = v < c.threshold;
+        break;
+      case AnimatorConditionMode::Equals:
+        ok = p.i == static_cast<int>(c.threshold);
+        break;
+      case AnimatorConditionMode::NotEqual:
+        ok = p.i != static_cast<int>(c.threshold);
+        break;
     }
     if (!ok) return false;
   }
@@ -269,9 +282,13 @@ void Animator::SetIKPosition(AvatarIKGoal goal, const Vector3& position) { goals
 
 void Animator::SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation) { goals_[Index(goal)].rotation = rotation; }
 
-void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) { goals_[Index(goal)].positionWeight = Weight(weight); }
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+  goals_[Index(goal)].positionWeight = Weight(weight);
+}
 
-void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) { goals_[Index(goal)].rotationWeight = Weight(weight); }
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+  goals_[Index(goal)].rotationWeight = Weight(weight);
+}
 
 void Animator::Reflect(TypeBuilder<Animator>& t) {
   t.Field("runtimeAnimatorController", &Animator::runtimeAnimatorController)

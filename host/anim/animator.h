@@ -50,13 +50,13 @@ class Animator : public Behaviour {
   void ResetParameters();
 
   // States.
-  const std::string& currentStateName();       // "" without a controller
+  const std::string& currentStateName();  // "" without a controller
   const std::string& currentClipName();
-  float normalizedTime();                       // cycles of the current state's clip since it began
+  float normalizedTime();  // cycles of the current state's clip since it began
   bool IsInTransition();
-  const std::string& nextStateName();           // "" when not in a transition
+  const std::string& nextStateName();  // "" when not in a transition
   float nextNormalizedTime();
-  float transitionProgress();                   // 0 to 1 during a cross-fade, else 0
+  float transitionProgress();  // 0 to 1 during a cross-fade, else 0
   // Jumps to a state at once (no cross-fade); an unknown name logs a warning.
   void Play(const std::string& stateName);
   // The rig pose of this frame (cross-fades blended).

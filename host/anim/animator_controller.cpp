@@ -12,22 +12,32 @@ namespace host {
 
 const char* ParameterTypeName(AnimatorControllerParameterType type) {
   switch (type) {
-    case AnimatorControllerParameterType::Float: return "Float";
-    case AnimatorControllerParameterType::Int: return "Int";
-    case AnimatorControllerParameterType::Bool: return "Bool";
-    case AnimatorControllerParameterType::Trigger: return "Trigger";
+    case AnimatorControllerParameterType::Float:
+      return "Float";
+    case AnimatorControllerParameterType::Int:
+      return "Int";
+    case AnimatorControllerParameterType::Bool:
+      return "Bool";
+    case AnimatorControllerParameterType::Trigger:
+      return "Trigger";
   }
   return "?";
 }
 
 const char* ConditionModeName(AnimatorConditionMode mode) {
   switch (mode) {
-    case AnimatorConditionMode::If: return "If";
-    case AnimatorConditionMode::IfNot: return "IfNot";
-    case AnimatorConditionMode::Greater: return "Greater";
-    case AnimatorConditionMode::Less: return "Less";
-    case AnimatorConditionMode::Equals: return "Equals";
-    case AnimatorConditionMode::NotEqual: return "NotEqual";
+    case AnimatorConditionMode::If:
+      return "If";
+    case AnimatorConditionMode::IfNot:
+      return "IfNot";
+    case AnimatorConditionMode::Greater:
+      return "Greater";
+    case AnimatorConditionMode::Less:
+      return "Less";
+    case AnimatorConditionMode::Equals:
+      return "Equals";
+    case AnimatorConditionMode::NotEqual:
+      return "NotEqual";
   }
   return "?";
 }
@@ -114,11 +124,14 @@ bool ModeFits(AnimatorConditionMode mode, AnimatorControllerParameterType type) 
   using T = AnimatorControllerParameterType;
   switch (mode) {
     case M::If:
-    case M::IfNot: return type == T::Bool || type == T::Trigger;
+    case M::IfNot:
+      return type == T::Bool || type == T::Trigger;
     case M::Greater:
-    case M::Less: return type == T::Int || type == T::Float;
+    case M::Less:
+      return type == T::Int || type == T::Float;
     case M::Equals:
-    case M::NotEqual: return type == T::Int;
+    case M::NotEqual:
+      return type == T::Int;
   }
   return false;
 }
@@ -150,10 +163,16 @@ void ReadParameters(Reader& r, const DataNode& list, AnimatorController& c) {
     if (const DataNode* d = p.Find("default")) {
       bool ok = false;
       switch (type) {
-        case AnimatorControllerParameterType::Float: ok = d->AsFloat(param.defaultFloat); break;
-        case AnimatorControllerParameterType::Int: ok = d->AsInt(param.defaultInt); break;
+        case AnimatorControllerParameterType::Float:
+          ok = d->AsFloat(param.defaultFloat);
+          break;
+        case AnimatorControllerParameterType::Int:
+          ok = d->AsInt(param.defaultInt);
+          break;
         case AnimatorControllerParameterType::Bool:
-        case AnimatorControllerParameterType::Trigger: ok = d->AsBool(param.defaultBool); break;
+        case AnimatorControllerParameterType::Trigger:
+          ok = d->AsBool(param.defaultBool);
+          break;
       }
       if (!ok)
         r.Error(*d, "default of " + std::string(ParameterTypeName(type)) + " parameter '" + name + "' is not a " +
@@ -174,8 +193,8 @@ void ReadStates(Reader& r, const DataNode& list, AnimatorController& c) {
     std::string name, clip;
     if (!r.String(s, "name", name, true, "a state")) continue;
     if (name == AnimatorController::kAnyStateName) {
-      r.Error(*s.Find("name"), std::string("'") + AnimatorController::kAnyStateName +
-                                   "' is reserved for transitions from any state");
+      r.Error(*s.Find("name"),
+              std::string("'") + AnimatorController::kAnyStateName + "' is reserved for transitions from any state");
       continue;
     }
     if (c.FindState(name) >= 0) {
@@ -212,8 +231,8 @@ void ReadCondition(Reader& r, const DataNode& n, const AnimatorController& c, An
     }
   }
   if (okMode && !ParseMode(modeName, cond.mode)) {
-    r.Error(*n.Find("mode"), "unknown condition mode '" + modeName +
-                                 "' (expected If, IfNot, Greater, Less, Equals or NotEqual)");
+    r.Error(*n.Find("mode"),
+            "unknown condition mode '" + modeName + "' (expected If, IfNot, Greater, Less, Equals or NotEqual)");
     okMode = false;
   }
   if (!okParam || !okMode) return;
@@ -285,8 +304,9 @@ void ReadTransitions(Reader& r, const DataNode& list, AnimatorController& c) {
     if (r.count() != before) continue;
     // A transition that waits for nothing would fire every frame; engines ignore it, we refuse it.
     if (t.conditions.empty() && !t.hasExitTime) {
-      r.Error(n, "transition " + from + " -> " + to + " has neither conditions nor an exit time, so it can never be "
-                 "meaningful (add a condition or hasExitTime: true)");
+      r.Error(n, "transition " + from + " -> " + to +
+                     " has neither conditions nor an exit time, so it can never be "
+                     "meaningful (add a condition or hasExitTime: true)");
       continue;
     }
     c.AddTransition(std::move(t));

@@ -56,7 +56,7 @@ struct AnimatorState {
   std::string clip;     // one of AnimationClip::BuiltIn(); empty for a state without motion
   float length = 1.0f;  // seconds of one cycle of the clip (1 for an empty state)
   bool loop = true;
-  float speed = 1.0f;   // playback multiplier
+  float speed = 1.0f;  // playback multiplier
 };
 
 struct AnimatorTransition {

@@ -7,12 +7,12 @@
 namespace host {
 
 struct RigPose {
-  float hipHeight = 0;      // units added to the rig's rest height (bob, crouch, fall)
-  float bodyPitch = 0;      // degrees of forward lean; 90 lies face down
-  float headPitch = 0;      // degrees, positive looks down
-  float leftArmPitch = 0;   // degrees forward from hanging straight down
+  float hipHeight = 0;     // units added to the rig's rest height (bob, crouch, fall)
+  float bodyPitch = 0;     // degrees of forward lean; 90 lies face down
+  float headPitch = 0;     // degrees, positive looks down
+  float leftArmPitch = 0;  // degrees forward from hanging straight down
   float rightArmPitch = 0;
-  float leftLegPitch = 0;   // degrees forward from straight down
+  float leftLegPitch = 0;  // degrees forward from straight down
   float rightLegPitch = 0;
 };
 

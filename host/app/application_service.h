@@ -1,10 +1,10 @@
 #pragma once
 // ApplicationService: the state behind Application and Screen for one engine.
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <sys/types.h>
 
 #include "host/app/runtime_platform.h"
 #include "host/app/screen.h"

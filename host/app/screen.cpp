@@ -38,5 +38,4 @@ void Screen::SafeArea(float& x, float& y, float& width, float& height) {
   height = std::max(1.0f, h - t - b);
 }
 
-
 }  // namespace host

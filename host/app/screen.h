@@ -19,10 +19,10 @@ struct SleepTimeout {
 };
 
 struct Screen {
-  static int width();   // pixels
-  static int height();  // pixels
+  static int width();                                // pixels
+  static int height();                               // pixels
   static void SetResolution(int width, int height);  // both at least 1, else a logged error
-  static int sleepTimeout();  // seconds, or SleepTimeout::NeverSleep / SystemSetting
+  static int sleepTimeout();                         // seconds, or SleepTimeout::NeverSleep / SystemSetting
   static void SetSleepTimeout(int timeout);
   // Negative insets count as 0; insets that leave less than a tenth of the screen are scaled
   // down so the safe area keeps at least that.

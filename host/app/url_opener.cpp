@@ -58,9 +58,12 @@ bool UrlOpener::Prepare(std::string_view address, std::string& url, std::string&
   url.reserve(address.size());
   for (size_t i = 0; i < address.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(address[i]);
-    if (IsUnreserved(c) || IsReserved(c)) url += static_cast<char>(c);
-    else if (c == '%' && i + 2 < address.size() && IsHex(address[i + 1]) && IsHex(address[i + 2])) url += '%';
-    else AppendEscaped(url, c);
+    if (IsUnreserved(c) || IsReserved(c))
+      url += static_cast<char>(c);
+    else if (c == '%' && i + 2 < address.size() && IsHex(address[i + 1]) && IsHex(address[i + 2]))
+      url += '%';
+    else
+      AppendEscaped(url, c);
   }
   return true;
 }
@@ -69,8 +72,10 @@ std::string UrlOpener::Printable(std::string_view address) {
   std::string out;
   for (char ch : address) {
     const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7f) AppendEscaped(out, c);
-    else out += ch;
+    if (c < 0x20 || c == 0x7f)
+      AppendEscaped(out, c);
+    else
+      out += ch;
   }
   return out;
 }

@@ -1,11 +1,11 @@
 #pragma once
 // UrlOpener: turns an address into one that is safe to hand to the desktop's opener, and
 // starts a program without a shell.
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace host {
 

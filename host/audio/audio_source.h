@@ -19,7 +19,7 @@ class AudioSource : public Behaviour {
   ~AudioSource() override;
 
   Ref<AudioClip> clip;
-  float volume = 1.0f;       // 0 to 1; values outside are clamped when mixed
+  float volume = 1.0f;  // 0 to 1; values outside are clamped when mixed
   bool loop = false;
   bool playOnAwake = true;
   bool mute = false;

@@ -48,7 +48,7 @@ class AudioSystem : public Service {
     double position;  // seconds into the clip
     float gain;       // what the backend was told
     bool oneShot;
-    bool held;        // paused by the source or the listener
+    bool held;  // paused by the source or the listener
   };
   std::vector<VoiceView> Voices() const;
 

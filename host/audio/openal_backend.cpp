@@ -2,7 +2,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -137,7 +136,8 @@ OpenALBackend::Buffer* OpenALBackend::BufferFor(const AudioClip& clip) {
         for (int k = 0; k < channels; ++k) v += in[static_cast<size_t>(f) * channels + k];
         v /= static_cast<float>(channels);
       }
-      pcm[static_cast<size_t>(f) * outChannels + c] = static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+      pcm[static_cast<size_t>(f) * outChannels + c] =
+          static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
     }
   }
   Buffer b;
@@ -232,4 +232,3 @@ void OpenALBackend::EndFrame() {
 }
 
 }  // namespace host
-

@@ -1,8 +1,8 @@
 #include "host/core/behaviour.h"
 
 #include "host/core/log.h"
-#include "host/core/type_registry.h"
 #include "host/core/runtime.h"
+#include "host/core/type_registry.h"
 
 namespace host {
 
@@ -16,8 +16,7 @@ void Behaviour::SetEnabled(bool enabled) {
 
 Coroutine Behaviour::StartCoroutine(Routine routine) {
   if (attached() && !gameObject().activeInHierarchy()) {
-    Debug::LogError("Coroutine couldn't be started because the game object '" + gameObject().name() +
-                    "' is inactive");
+    Debug::LogError("Coroutine couldn't be started because the game object '" + gameObject().name() + "' is inactive");
     return {};
   }
   return Runtime::current().scheduler().Start(*this, std::move(routine));

@@ -70,9 +70,9 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool live_ = false;        // OnEnable called, OnDisable not yet
+  bool live_ = false;  // OnEnable called, OnDisable not yet
   bool startQueued_ = false;
-  uint32_t callbackMask_ = 0;  // which per-frame callbacks the type overrides
+  uint32_t callbackMask_ = 0;                    // which per-frame callbacks the type overrides
   int listIndex_[6] = {-1, -1, -1, -1, -1, -1};  // one per engine callback list
   int routineCount_ = 0;
 };

@@ -94,8 +94,10 @@ void DataNode::Set(std::string key, DataNode value) {
 
 std::string DataNode::ToString() const {
   switch (kind_) {
-    case Kind::Null: return "null";
-    case Kind::Scalar: return scalar_;
+    case Kind::Null:
+      return "null";
+    case Kind::Scalar:
+      return scalar_;
     case Kind::Sequence: {
       std::string out = "[";
       for (size_t i = 0; i < items_.size(); ++i) out += (i ? ", " : "") + items_[i].ToString();

@@ -1,8 +1,8 @@
 #include "host/core/event_hook.h"
 
 #include "host/core/log.h"
-#include "host/core/type_registry.h"
 #include "host/core/runtime.h"
+#include "host/core/type_registry.h"
 
 namespace host {
 

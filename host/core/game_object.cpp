@@ -2,8 +2,8 @@
 
 #include "host/core/behaviour.h"
 #include "host/core/log.h"
-#include "host/core/type_registry.h"
 #include "host/core/runtime.h"
+#include "host/core/type_registry.h"
 #include "host/scene/scene.h"
 
 namespace host {
@@ -179,8 +179,6 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t
   return out;
 }
 
-GameObject* GameObject::CreatePrimitive(PrimitiveType type) {
-  return &Runtime::current().CreatePrimitive(type);
-}
+GameObject* GameObject::CreatePrimitive(PrimitiveType type) { return &Runtime::current().CreatePrimitive(type); }
 
 }  // namespace host

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "host/core/behaviour.h"
-#include "host/core/type_registry.h"
 #include "host/core/runtime.h"
+#include "host/core/type_registry.h"
 
 namespace host {
 
@@ -70,11 +70,16 @@ bool Scheduler::Due(const WaitState& wait) const {
   if (frame <= wait.frame) return false;
   switch (wait.kind) {
     case WaitKind::None:
-    case WaitKind::NextFrame: return true;
-    case WaitKind::GameTime: return clock_.timeScale() > 0 && clock_.time() + kEpsilon >= wait.until;
-    case WaitKind::RealTime: return clock_.realtimeSinceStartup() + kEpsilon >= wait.until;
-    case WaitKind::Until: return wait.predicate && wait.predicate();
-    case WaitKind::While: return !wait.predicate || !wait.predicate();
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::GameTime:
+      return clock_.timeScale() > 0 && clock_.time() + kEpsilon >= wait.until;
+    case WaitKind::RealTime:
+      return clock_.realtimeSinceStartup() + kEpsilon >= wait.until;
+    case WaitKind::Until:
+      return wait.predicate && wait.predicate();
+    case WaitKind::While:
+      return !wait.predicate || !wait.predicate();
   }
   return true;
 }

@@ -36,7 +36,7 @@ class SystemTimeSource : public TimeSource {
 
 class Clock {
  public:
-  static constexpr double kFixedDeltaTime = 0.02;   // seconds of game time per fixed step
+  static constexpr double kFixedDeltaTime = 0.02;     // seconds of game time per fixed step
   static constexpr double kMaximumDeltaTime = 0.333;  // seconds
 
   // Begins a frame: reads real time and advances both clocks. While the application is paused

@@ -72,13 +72,9 @@ Vector3 Transform::position() const {
   return {m.m[12], m.m[13], m.m[14]};
 }
 
-void Transform::SetPosition(const Vector3& p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(const Vector3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
-Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quaternion& q) {
   SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
@@ -199,8 +195,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   GameObject& go = gameObject();
   Scene* oldScene = go.scene();
-  if (parent_) std::erase(parent_->children_, this);
-  else if (oldScene) oldScene->RemoveRoot(go);
+  if (parent_)
+    std::erase(parent_->children_, this);
+  else if (oldScene)
+    oldScene->RemoveRoot(go);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
 

@@ -57,9 +57,7 @@ class Transform : public Component {
   void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
   void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
   void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vector3::up());
-  void LookAt(const Transform& target, const Vector3& worldUp = Vector3::up()) {
-    LookAt(target.position(), worldUp);
-  }
+  void LookAt(const Transform& target, const Vector3& worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
 
   // Hierarchy.
   Transform* parent() const { return parent_; }

@@ -75,9 +75,9 @@ struct TypeInfo {
   uint32_t callbacks = 0;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
-  std::function<std::unique_ptr<Component>()> create;                     // components only
-  std::function<std::unique_ptr<Component>(const Component&)> clone;      // components only
-  std::function<std::unique_ptr<Asset>()> createAsset;                    // assets (settings resources)
+  std::function<std::unique_ptr<Component>()> create;                 // components only
+  std::function<std::unique_ptr<Component>(const Component&)> clone;  // components only
+  std::function<std::unique_ptr<Asset>()> createAsset;                // assets (settings resources)
   std::function<bool(const Object*)> isInstance;
 
   const FieldInfo* FindField(const std::string& field) const;

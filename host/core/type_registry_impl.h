@@ -22,7 +22,9 @@ template <class T, class U>
 using Complete = typename DependentOn<T, U>::type;
 
 template <class T>
-concept HasReflect = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept HasReflect = requires(TypeBuilder<T>& b) {
+  T::Reflect(b);
+};
 
 // A type overrides a callback when the member pointer's class is not Behaviour itself.
 template <class T>

@@ -192,7 +192,7 @@ void DebugShapes::Outline(const Collider& collider) {
     Vector3 corner[8];
     for (int i = 0; i < 8; ++i) {
       const Vector3 local = collider.center + Vector3::Scale(box->size * 0.5f, {i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f,
-                                                                               i & 4 ? 1.f : -1.f});
+                                                                                i & 4 ? 1.f : -1.f});
       corner[i] = t.TransformPoint(local);
     }
     for (int i = 0; i < 8; ++i)

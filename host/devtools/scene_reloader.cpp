@@ -137,8 +137,9 @@ void SceneReloader::Apply(const std::vector<std::string>& files) {
   std::vector<std::string> applied;
   // Templates and settings first, so the scene check builds with the new ones.
   std::vector<std::string> ordered = files;
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const std::string& a, const std::string& b) { return (Split(a).first == "scenes") < (Split(b).first == "scenes"); });
+  std::stable_sort(ordered.begin(), ordered.end(), [](const std::string& a, const std::string& b) {
+    return (Split(a).first == "scenes") < (Split(b).first == "scenes");
+  });
   for (const std::string& rel : ordered) {
     const auto [folder, name] = Split(rel);
     const std::string path = db->root() + "/" + rel;

@@ -37,10 +37,10 @@ class SceneReloader {
 
   // Problems of the latest check ("file:line:column: what"); empty once a check passed.
   const std::vector<std::string>& errors() const { return errors_; }
-  int reloads() const { return reloads_; }      // changes applied
-  int rejected() const { return rejected_; }    // checks that found problems
+  int reloads() const { return reloads_; }    // changes applied
+  int rejected() const { return rejected_; }  // checks that found problems
   bool waiting() const { return !queued_.empty(); }
-  double debounceSeconds = 0.15;                // real seconds of quiet before a check
+  double debounceSeconds = 0.15;  // real seconds of quiet before a check
 
  private:
   using Clock = std::chrono::steady_clock;

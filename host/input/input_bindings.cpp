@@ -23,9 +23,12 @@ InputBindings InputBindings::Defaults() {
   mouseY.name = "Mouse Y";
   mouseY.source = AxisBinding::Source::PointerY;
   b.axes = {horizontal, vertical, mouseX, mouseY};
-  b.buttons = {{"Fire1", {K::LeftControl, K::Mouse0}}, {"Fire2", {K::LeftAlt, K::Mouse1}},
-               {"Fire3", {K::LeftShift, K::Mouse2}},   {"Jump", {K::Space}},
-               {"Submit", {K::Return}},                {"Cancel", {K::Escape}}};
+  b.buttons = {{"Fire1", {K::LeftControl, K::Mouse0}},
+               {"Fire2", {K::LeftAlt, K::Mouse1}},
+               {"Fire3", {K::LeftShift, K::Mouse2}},
+               {"Jump", {K::Space}},
+               {"Submit", {K::Return}},
+               {"Cancel", {K::Escape}}};
   return b;
 }
 
@@ -47,7 +50,9 @@ class Parser {
  public:
   explicit Parser(std::vector<std::string>& errors) : errors_(errors) {}
 
-  void Error(const DataNode& where, const std::string& what) { errors_.push_back(where.where().ToString() + ": " + what); }
+  void Error(const DataNode& where, const std::string& what) {
+    errors_.push_back(where.where().ToString() + ": " + what);
+  }
 
   // A key name or a list of them; unknown names are reported and left out.
   bool Keys(const DataNode& node, std::vector<KeyCode>& out) {
@@ -64,7 +69,8 @@ class Parser {
     for (const DataNode* item : items) {
       auto key = item->IsScalar() ? KeyCodeFromName(item->scalar()) : std::nullopt;
       if (!key) {
-        Error(*item, "unknown key \"" + item->ToString() + "\" (key names are like A, Alpha1, Space, LeftArrow, Mouse0)");
+        Error(*item,
+              "unknown key \"" + item->ToString() + "\" (key names are like A, Alpha1, Space, LeftArrow, Mouse0)");
         ok = false;
         continue;
       }
@@ -123,8 +129,10 @@ class Parser {
           Error(value, field + " must be an axis name, found " + value.ToString());
       } else if (field == "fire") {
         std::vector<KeyCode> keys;
-        if (value.IsScalar() && Keys(value, keys) && !keys.empty()) t.fire = keys[0];
-        else if (!value.IsScalar()) Error(value, "fire must be one key name, found " + value.ToString());
+        if (value.IsScalar() && Keys(value, keys) && !keys.empty())
+          t.fire = keys[0];
+        else if (!value.IsScalar())
+          Error(value, "fire must be one key name, found " + value.ToString());
       } else {
         Error(value, "unknown field \"" + field +
                          "\" of touch (known: moveX, moveY, fire, stickRadiusMm, deadZone, stickZone, fireSizeMm, "
@@ -148,8 +156,10 @@ class Parser {
         hasKeys = true;
       } else if (field == "pointer") {
         pointer = &value;
-        if (value.scalar() == "x") axis.source = AxisBinding::Source::PointerX;
-        else if (value.scalar() == "y") axis.source = AxisBinding::Source::PointerY;
+        if (value.scalar() == "x")
+          axis.source = AxisBinding::Source::PointerX;
+        else if (value.scalar() == "y")
+          axis.source = AxisBinding::Source::PointerY;
         else {
           Error(value, "pointer must be x or y, found " + value.ToString());
           ok = false;
@@ -163,8 +173,8 @@ class Parser {
       } else if (field == "invert") {
         Flag(value, "invert", axis.invert);
       } else {
-        Error(value, "unknown field \"" + field +
-                         "\" of axis \"" + name + "\" (known: negative, positive, pointer, sensitivity, gravity, snap, invert)");
+        Error(value, "unknown field \"" + field + "\" of axis \"" + name +
+                         "\" (known: negative, positive, pointer, sensitivity, gravity, snap, invert)");
       }
     }
     if (pointer && hasKeys) {

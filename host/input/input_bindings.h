@@ -32,15 +32,15 @@ struct ButtonBinding {
 // minTargetMm across.
 struct TouchSettings {
   std::string moveX = "Horizontal", moveY = "Vertical";  // the axes the stick drives
-  KeyCode fire = KeyCode::LeftControl;                    // held while the fire button is
-  float stickRadiusMm = 11.0f;   // how far the thumb travels for a full push
-  float deadZone = 0.15f;        // fraction of the radius that reads 0
-  float stickZone = 0.45f;       // the left fraction of the screen where a thumb makes a stick
-  float fireSizeMm = 15.0f;      // fire button, across
-  float marginMm = 6.0f;         // from the safe area's edges
-  float lookScale = 1.0f;        // pointer pixels per pixel dragged on the right part
+  KeyCode fire = KeyCode::LeftControl;                   // held while the fire button is
+  float stickRadiusMm = 11.0f;                           // how far the thumb travels for a full push
+  float deadZone = 0.15f;                                // fraction of the radius that reads 0
+  float stickZone = 0.45f;                               // the left fraction of the screen where a thumb makes a stick
+  float fireSizeMm = 15.0f;                              // fire button, across
+  float marginMm = 6.0f;                                 // from the safe area's edges
+  float lookScale = 1.0f;                                // pointer pixels per pixel dragged on the right part
   float minTargetMm = 9.0f;
-  float opacity = 0.35f;         // of the drawn controls, 0 to 1
+  float opacity = 0.35f;  // of the drawn controls, 0 to 1
 };
 
 struct InputBindings {

@@ -108,7 +108,8 @@ void InputSystem::Update(double realSeconds) {
         if (e.down) {
           if (!held_[i]) held_[i] = pressed_[i] = true;
         } else if (held_[i]) {
-          if (pressed_[i]) deferred_.push_back(e);  // let the press be seen held for a frame
+          if (pressed_[i])
+            deferred_.push_back(e);  // let the press be seen held for a frame
           else {
             held_[i] = false;
             released_[i] = true;
@@ -159,8 +160,12 @@ float InputSystem::Raw(const AxisBinding& axis) const {
     case AxisBinding::Source::Keys:
       v = (AnyHeld(axis.positive) ? 1.0f : 0.0f) - (AnyHeld(axis.negative) ? 1.0f : 0.0f);
       break;
-    case AxisBinding::Source::PointerX: v = pointerDelta_.x * axis.sensitivity; break;
-    case AxisBinding::Source::PointerY: v = pointerDelta_.y * axis.sensitivity; break;
+    case AxisBinding::Source::PointerX:
+      v = pointerDelta_.x * axis.sensitivity;
+      break;
+    case AxisBinding::Source::PointerY:
+      v = pointerDelta_.y * axis.sensitivity;
+      break;
   }
   return axis.invert ? -v : v;
 }

@@ -26,7 +26,7 @@ class InputSystem : public Service {
   explicit InputSystem(const std::string& bindingsPath = {});
   ~InputSystem() override;
 
-  static InputSystem& Get();   // the current engine's
+  static InputSystem& Get();  // the current engine's
   static InputSystem* Find();
 
   ScriptedInput& scripted() { return scripted_; }
@@ -57,7 +57,7 @@ class InputSystem : public Service {
   bool GetButtonDown(const std::string& button);
   bool GetButtonUp(const std::string& button);
   Vector3 mousePosition() const { return {pointer_.x, pointer_.y, 0.0f}; }  // pixels
-  Vector2 mouseDelta() const { return pointerDelta_; }                     // pixels this frame
+  Vector2 mouseDelta() const { return pointerDelta_; }                      // pixels this frame
 
   // While the application is paused nothing reaches the game: the sources are still polled
   // (what the player does meanwhile goes to what covers the game, a full-screen ad's button),

@@ -26,7 +26,9 @@ const float* ScriptedInput::AxisOverride(const std::string& axis) const {
   return it == axes_.end() ? nullptr : &it->second;
 }
 
-void ScriptedInput::SetPointer(float x, float y) { now_.push_back({Step::Kind::PointerTo, KeyCode::None, false, x, y}); }
+void ScriptedInput::SetPointer(float x, float y) {
+  now_.push_back({Step::Kind::PointerTo, KeyCode::None, false, x, y});
+}
 
 void ScriptedInput::MovePointer(float dx, float dy) {
   now_.push_back({Step::Kind::PointerBy, KeyCode::None, false, dx, dy});
@@ -58,7 +60,9 @@ void ScriptedInput::Poll(InputSystem& input) {
   Vector3 at = input.mousePosition();
   for (const Step& s : now_) {
     switch (s.kind) {
-      case Step::Kind::Key: input.PushKey(s.key, s.down); break;
+      case Step::Kind::Key:
+        input.PushKey(s.key, s.down);
+        break;
       case Step::Kind::PointerTo:
         input.PushPointer(s.x, s.y, s.x - at.x, s.y - at.y);
         at = {s.x, s.y, 0};

@@ -12,9 +12,9 @@ namespace host {
 
 class ScriptedInput : public InputSource {
  public:
-  void Press(KeyCode key);    // held from the next frame until released
+  void Press(KeyCode key);  // held from the next frame until released
   void Release(KeyCode key);
-  void Tap(KeyCode key);      // down in the next frame, up in the one after
+  void Tap(KeyCode key);  // down in the next frame, up in the one after
   // Overrides the axis (GetAxis and GetAxisRaw read `value` as given) until cleared.
   void SetAxis(const std::string& axis, float value);
   void ClearAxis(const std::string& axis);
@@ -23,9 +23,9 @@ class ScriptedInput : public InputSource {
   // Pointer in pixels, origin bottom-left; the move also drives "Mouse X" / "Mouse Y".
   void SetPointer(float x, float y);
   void MovePointer(float dx, float dy);
-  void PressPointer(int button);    // 0 left, 1 right, 2 middle
+  void PressPointer(int button);  // 0 left, 1 right, 2 middle
   void ReleasePointer(int button);
-  void Click(float x, float y);     // move there and tap the left button
+  void Click(float x, float y);  // move there and tap the left button
 
   void Poll(InputSystem& input) override;
 

@@ -18,9 +18,17 @@ class NavMeshAgent : public Behaviour {
   NavMeshAgent() = default;
   // A copy (Instantiate) carries the settings, not the crowd's bookkeeping or the path.
   NavMeshAgent(const NavMeshAgent& o)
-      : Behaviour(o), speed(o.speed), angularSpeed(o.angularSpeed), acceleration(o.acceleration),
-        stoppingDistance(o.stoppingDistance), autoBraking(o.autoBraking), isStopped(o.isStopped),
-        radius(o.radius), height(o.height), baseOffset(o.baseOffset), updatePosition(o.updatePosition),
+      : Behaviour(o),
+        speed(o.speed),
+        angularSpeed(o.angularSpeed),
+        acceleration(o.acceleration),
+        stoppingDistance(o.stoppingDistance),
+        autoBraking(o.autoBraking),
+        isStopped(o.isStopped),
+        radius(o.radius),
+        height(o.height),
+        baseOffset(o.baseOffset),
+        updatePosition(o.updatePosition),
         updateRotation(o.updateRotation) {}
   float speed = 3.5f;             // units per second
   float angularSpeed = 120.0f;    // degrees per second the object turns toward its motion

@@ -29,7 +29,9 @@ void Push(std::vector<float>& v, const Vector3& p) {
 
 // Appends a triangle wound so that Recast's normal points away from `inside`.
 void Triangle(std::vector<float>& v, std::vector<int>& t, int a, int b, int c, const Vector3& inside) {
-  auto at = [&](int i) { return Vector3(v[static_cast<size_t>(i) * 3], v[static_cast<size_t>(i) * 3 + 1], v[static_cast<size_t>(i) * 3 + 2]); };
+  auto at = [&](int i) {
+    return Vector3(v[static_cast<size_t>(i) * 3], v[static_cast<size_t>(i) * 3 + 1], v[static_cast<size_t>(i) * 3 + 2]);
+  };
   Vector3 pa = at(a), pb = at(b), pc = at(c);
   // Recast's normal: (c - a) x (b - a) in its own convention.
   Vector3 e0 = pb - pa, e1 = pc - pa;
@@ -48,7 +50,8 @@ void AppendBox(const Transform& tr, const Vector3& center, const Vector3& size, 
   int base = static_cast<int>(v.size() / 3);
   Vector3 h = size * 0.5f;
   for (int i = 0; i < 8; ++i) {
-    Vector3 local(center.x + ((i & 1) ? h.x : -h.x), center.y + ((i & 2) ? h.y : -h.y), center.z + ((i & 4) ? h.z : -h.z));
+    Vector3 local(center.x + ((i & 1) ? h.x : -h.x), center.y + ((i & 2) ? h.y : -h.y),
+                  center.z + ((i & 4) ? h.z : -h.z));
     Push(v, tr.TransformPoint(local));
   }
   Vector3 inside = tr.TransformPoint(center);

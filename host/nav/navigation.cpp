@@ -20,8 +20,8 @@ namespace host {
 namespace {
 
 constexpr int kMaxStraight = 256;
-const float kPlaceExtents[3] = {1.0f, 2.0f, 1.0f};        // how far off the mesh an agent may stand
-const float kDestinationExtents[3] = {50.0f, 50.0f, 50.0f}; // destinations snap from this far
+const float kPlaceExtents[3] = {1.0f, 2.0f, 1.0f};           // how far off the mesh an agent may stand
+const float kDestinationExtents[3] = {50.0f, 50.0f, 50.0f};  // destinations snap from this far
 
 struct CachedNav {
   Engine* engine = nullptr;
@@ -144,7 +144,8 @@ struct Navigation::Impl {
     }
     a.crowdIndex_ = idx;
     a.warnedOffMesh_ = false;
-    a.appliedSpeed_ = a.speed, a.appliedAccel_ = a.acceleration, a.appliedRadius_ = a.radius, a.appliedHeight_ = a.height;
+    a.appliedSpeed_ = a.speed, a.appliedAccel_ = a.acceleration, a.appliedRadius_ = a.radius,
+    a.appliedHeight_ = a.height;
     a.braking_ = false;
     a.remainingFrame_ = -1;
     return true;
@@ -455,8 +456,7 @@ float Navigation::RemainingDistance(const NavMeshAgent& a) const {
   const dtCrowdAgent* ag = impl_->crowd->getAgent(a.crowdIndex_);
   float d = impl_->PathLength(*ag);
   // A path still being refined ends short of the destination: count the straight rest.
-  if (ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
-    d += dtVdist(ag->corridor.getTarget(), ag->targetPos);
+  if (ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) d += dtVdist(ag->corridor.getTarget(), ag->targetPos);
   return d;
 }
 

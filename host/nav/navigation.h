@@ -46,7 +46,7 @@ class Navigation : public Service {
   bool BakeTriangles(const std::vector<float>& vertices, const std::vector<int>& triangles);
   void Clear();
   bool hasMesh() const;
-  int bakeCount() const { return bakes_; }       // bakes that ran (cache misses)
+  int bakeCount() const { return bakes_; }  // bakes that ran (cache misses)
   int cacheHits() const { return cacheHits_; }
   NavMeshBuildSettings settings;
   int maxPathRequestsPerFrame = 8;

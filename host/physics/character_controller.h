@@ -14,11 +14,11 @@ enum CollisionFlags : int { CollisionFlagsNone = 0, CollidedSides = 1, CollidedA
 
 class CharacterController : public Collider {
  public:
-  float radius = 0.5f;      // local units
-  float height = 2.0f;      // whole capsule length
-  float stepOffset = 0.3f;  // units
-  float slopeLimit = 45.0f; // degrees
-  float skinWidth = 0.08f;  // units of clearance kept from walls
+  float radius = 0.5f;       // local units
+  float height = 2.0f;       // whole capsule length
+  float stepOffset = 0.3f;   // units
+  float slopeLimit = 45.0f;  // degrees
+  float skinWidth = 0.08f;   // units of clearance kept from walls
 
   // Moves by `motion` (world units) and returns which sides were touched.
   int Move(const Vector3& motion);

@@ -17,9 +17,9 @@ enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 
 struct RaycastHit {
   Collider* collider = nullptr;
-  Vector3 point;        // world space
-  Vector3 normal;       // surface normal at the point
-  float distance = 0;   // from the ray origin, units
+  Vector3 point;       // world space
+  Vector3 normal;      // surface normal at the point
+  float distance = 0;  // from the ray origin, units
   Transform* transform() const;
   Rigidbody* rigidbody() const;
 };
@@ -32,8 +32,8 @@ struct Physics {
 
   // First collider along the ray within maxDistance. Colliders the ray starts inside are not
   // hit. Triggers count unless queriesHitTriggers is off or the query says Ignore.
-  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                      float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = Infinity,
+                      int layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
                       int layerMask = DefaultRaycastLayers,
@@ -49,8 +49,7 @@ struct Physics {
   static int RaycastFan(const Vector3& origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
                         float maxDistance, int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-  static bool Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit,
-                       int layerMask = DefaultRaycastLayers,
+  static bool Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit, int layerMask = DefaultRaycastLayers,
                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Every collider touching the sphere, in creation order, into `results` (cleared first).
   // Triggers are included by default. Returns the count.

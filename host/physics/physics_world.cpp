@@ -14,9 +14,9 @@ namespace host {
 
 namespace {
 
-constexpr float kSkin = 0.01f;          // gap a character controller keeps from what it touches
-constexpr btScalar kMaxRay = 1.0e5;     // "infinite" rays end here
-constexpr float kStartInside = 1.0e-5f; // hits this close to a ray's origin mean it starts inside
+constexpr float kSkin = 0.01f;           // gap a character controller keeps from what it touches
+constexpr btScalar kMaxRay = 1.0e5;      // "infinite" rays end here
+constexpr float kStartInside = 1.0e-5f;  // hits this close to a ray's origin mean it starts inside
 
 struct CachedWorld {
   Engine* engine = nullptr;
@@ -187,7 +187,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     const Vector3& s = e.scale;
     switch (d.kind) {
       case ColliderShape::Kind::Box: {
-        btVector3 half(std::fabs(d.size.x * s.x) * 0.5, std::fabs(d.size.y * s.y) * 0.5, std::fabs(d.size.z * s.z) * 0.5);
+        btVector3 half(std::fabs(d.size.x * s.x) * 0.5, std::fabs(d.size.y * s.y) * 0.5,
+                       std::fabs(d.size.z * s.z) * 0.5);
         half.setMax(btVector3(1e-4, 1e-4, 1e-4));
         auto box = std::make_unique<btBoxShape>(half);
         box->setMargin(std::min<btScalar>(0.04, std::min({half.x(), half.y(), half.z()}) * 0.5));
@@ -224,8 +225,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         for (size_t i = 0; i < mc.triangles.size(); ++i)
           if (mc.triangles[i] < 0 || mc.triangles[i] >= nv) {
             Debug::LogError("MeshCollider on " + mc.transform().path() + ": triangle index " +
-                            std::to_string(mc.triangles[i]) + " at position " + std::to_string(i) +
-                            " is outside the " + std::to_string(nv) + " vertices; the collider is left out");
+                            std::to_string(mc.triangles[i]) + " at position " + std::to_string(i) + " is outside the " +
+                            std::to_string(nv) + " vertices; the collider is left out");
             return false;
           }
         // The object's rotation is in the placement; its scale goes into the vertices.
@@ -265,8 +266,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     btTransform placement = PlacementOf(e, c);
     e.transformVersion = e.transform->changeCount();
     if (!BuildShape(e)) return;
-    e.carrier = e.body && &e.body->gameObject() == e.object && !e.trigger &&
-                e.desc.kind != ColliderShape::Kind::Mesh && e.body->bodyIndex_ < 0;
+    e.carrier = e.body && &e.body->gameObject() == e.object && !e.trigger && e.desc.kind != ColliderShape::Kind::Mesh &&
+                e.body->bodyIndex_ < 0;
     const int index = static_cast<int>(entries.size());
     if (e.carrier) {
       Rigidbody& rb = *e.body;
@@ -513,17 +514,22 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       nextPairs.push_back(probe);
     }
     std::sort(nextPairs.begin(), nextPairs.end());
-    nextPairs.erase(std::unique(nextPairs.begin(), nextPairs.end(),
-                                [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-                    nextPairs.end());
+    nextPairs.erase(
+        std::unique(nextPairs.begin(), nextPairs.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+        nextPairs.end());
     // New pairs enter; pairs gone since the last step exit (triggers only).
     size_t i = 0, j = 0;
     while (i < nextPairs.size() || j < pairs.size()) {
       if (j == pairs.size() || (i < nextPairs.size() && nextPairs[i].key < pairs[j].key)) {
         Pair& p = nextPairs[i++];
         Event ev{p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter,
-                 p.a->collider, p.b->collider, FromBt(p.point), FromBt(p.normalOnB),
-                 VelocityOf(*p.a), VelocityOf(*p.b), static_cast<float>(p.impulse)};
+                 p.a->collider,
+                 p.b->collider,
+                 FromBt(p.point),
+                 FromBt(p.normalOnB),
+                 VelocityOf(*p.a),
+                 VelocityOf(*p.b),
+                 static_cast<float>(p.impulse)};
         events.push_back(ev);
       } else if (i == nextPairs.size() || pairs[j].key < nextPairs[i].key) {
         Pair& p = pairs[j++];
@@ -554,8 +560,12 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       auto* b = dynamic_cast<Behaviour*>(components[i].get());
       if (!b) continue;
       switch (ev.kind) {
-        case EventKind::TriggerEnter: engine.Guard(b, "OnTriggerEnter", [&] { b->OnTriggerEnter(other); }); break;
-        case EventKind::TriggerExit: engine.Guard(b, "OnTriggerExit", [&] { b->OnTriggerExit(other); }); break;
+        case EventKind::TriggerEnter:
+          engine.Guard(b, "OnTriggerEnter", [&] { b->OnTriggerEnter(other); });
+          break;
+        case EventKind::TriggerExit:
+          engine.Guard(b, "OnTriggerExit", [&] { b->OnTriggerExit(other); });
+          break;
         case EventKind::CollisionEnter:
           engine.Guard(b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); });
           break;
@@ -567,7 +577,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     GameObject& go = self.gameObject();
     SendTo(go, ev, other, sideA);
     // The body's object hears about its child colliders too.
-    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &go) SendTo(rb->gameObject(), ev, other, sideA);
+    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &go)
+      SendTo(rb->gameObject(), ev, other, sideA);
   }
 
   void Deliver() {
@@ -588,9 +599,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
 // ---- service ---------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
-  impl_->world.setGravity(ToBt(gravity_));
-}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { impl_->world.setGravity(ToBt(gravity_)); }
 
 PhysicsWorld::~PhysicsWorld() {
   if (g_cache.world == this) g_cache = {};
@@ -677,7 +686,8 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     if (a.worldIndex_ >= 0 && b.worldIndex_ >= 0) {
       btCollisionObject* oa = m.entries[static_cast<size_t>(a.worldIndex_)]->object3d.get();
       btCollisionObject* ob = m.entries[static_cast<size_t>(b.worldIndex_)]->object3d.get();
-      m.world.getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(), &m.dispatcher);
+      m.world.getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(),
+                                                    &m.dispatcher);
       std::erase_if(m.pairs, [&](const Impl::Pair& p) { return p.key == key; });
     }
   } else {
@@ -745,12 +755,11 @@ struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
   bool hitTriggers;
   int stamp;
   std::vector<std::pair<uint64_t, Collider*>>* found;
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return Accepts(proxy, layerMask, hitTriggers);
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return Accepts(proxy, layerMask, hitTriggers); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
-    const btCollisionObject* other = w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
+    const btCollisionObject* other =
+        w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
     // Each collider once (a shape may touch at several points); the stamp lives on the backend
     // object so no component is touched until the result is kept.
     if (cp.getDistance() > 1e-4 || other->getUserIndex3() == stamp) return 0;
@@ -970,10 +979,18 @@ void PhysicsWorld::AddBodyForce(Rigidbody& rb, const Vector3& force, ForceMode m
   btVector3 f = ToBt(force);
   b->activate(true);
   switch (mode) {
-    case ForceMode::Force: b->applyCentralForce(f); break;
-    case ForceMode::Acceleration: b->applyCentralForce(f * (1.0 / b->getInvMass())); break;
-    case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + f); break;
+    case ForceMode::Force:
+      b->applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      b->applyCentralForce(f * (1.0 / b->getInvMass()));
+      break;
+    case ForceMode::Impulse:
+      b->applyCentralImpulse(f);
+      break;
+    case ForceMode::VelocityChange:
+      b->setLinearVelocity(b->getLinearVelocity() + f);
+      break;
   }
 }
 
@@ -1066,9 +1083,12 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vector3& motion,
       pos += dir * travel;
       touch(hitEntry);
       if (recordFlags) {
-        if (normal.y() > cosSlope) flags |= CollidedBelow;
-        else if (normal.y() < -0.7) flags |= CollidedAbove;
-        else flags |= CollidedSides;
+        if (normal.y() > cosSlope)
+          flags |= CollidedBelow;
+        else if (normal.y() < -0.7)
+          flags |= CollidedAbove;
+        else
+          flags |= CollidedSides;
       }
       btVector3 rest = dir * (len - travel);
       delta = rest - normal * rest.dot(normal);
@@ -1168,8 +1188,14 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vector3& motion,
     if (std::find(e.touched.begin(), e.touched.end(), s) != e.touched.end()) continue;
     for (auto& other : m.entries)
       if (other->serial == s) {
-        m.events.push_back(Impl::Event{Impl::EventKind::CollisionEnter, &cc, other->collider, FromBt(pos), {},
-                                       cc.velocity(), Impl::VelocityOf(*other), 0});
+        m.events.push_back(Impl::Event{Impl::EventKind::CollisionEnter,
+                                       &cc,
+                                       other->collider,
+                                       FromBt(pos),
+                                       {},
+                                       cc.velocity(),
+                                       Impl::VelocityOf(*other),
+                                       0});
         break;
       }
   }

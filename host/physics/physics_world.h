@@ -42,8 +42,8 @@ class PhysicsWorld : public Service {
   // Component plumbing.
   void Add(Collider& collider);
   void Remove(Collider& collider);
-  void Forget(Collider& collider);           // destroyed: drop its ignore entries
-  void RebuildAround(GameObject& object);    // a Rigidbody came, went or changed kind
+  void Forget(Collider& collider);         // destroyed: drop its ignore entries
+  void RebuildAround(GameObject& object);  // a Rigidbody came, went or changed kind
   int MoveController(CharacterController& controller, const Vector3& motion, bool& grounded);
   bool BoundsOf(const Collider& collider, Vector3& min, Vector3& max) const;
   // Rigidbody state (the body of a collider entry).

@@ -26,10 +26,16 @@ void RegisterPhysicsTypes() {
 
 void AddPrimitiveCollider(GameObject& go, PrimitiveType type) {
   switch (type) {
-    case PrimitiveType::Cube: go.AddComponent<BoxCollider>(); break;
-    case PrimitiveType::Sphere: go.AddComponent<SphereCollider>(); break;
+    case PrimitiveType::Cube:
+      go.AddComponent<BoxCollider>();
+      break;
+    case PrimitiveType::Sphere:
+      go.AddComponent<SphereCollider>();
+      break;
     case PrimitiveType::Capsule:
-    case PrimitiveType::Cylinder: go.AddComponent<CapsuleCollider>(); break;  // no cylinder shape, as usual
+    case PrimitiveType::Cylinder:
+      go.AddComponent<CapsuleCollider>();
+      break;  // no cylinder shape, as usual
     case PrimitiveType::Plane: {
       auto* box = go.AddComponent<BoxCollider>();
       box->size = {10, 0.02f, 10};

@@ -28,13 +28,19 @@ class Rigidbody : public Component {
   Rigidbody() = default;
   // A copy (Instantiate) carries the settings and the velocity, not the world's bookkeeping.
   Rigidbody(const Rigidbody& o)
-      : Component(o), mass(o.mass), drag(o.drag), angularDrag(o.angularDrag), useGravity(o.useGravity),
-        isKinematic(o.isKinematic), freezeRotation(o.freezeRotation),
-        collisionDetectionMode(o.collisionDetectionMode), pendingVelocity_(o.velocity()),
+      : Component(o),
+        mass(o.mass),
+        drag(o.drag),
+        angularDrag(o.angularDrag),
+        useGravity(o.useGravity),
+        isKinematic(o.isKinematic),
+        freezeRotation(o.freezeRotation),
+        collisionDetectionMode(o.collisionDetectionMode),
+        pendingVelocity_(o.velocity()),
         pendingAngular_(o.angularVelocity()) {}
-  float mass = 1.0f;         // kg
-  float drag = 0.0f;         // linear damping, 1/s
-  float angularDrag = 0.05f; // 1/s
+  float mass = 1.0f;          // kg
+  float drag = 0.0f;          // linear damping, 1/s
+  float angularDrag = 0.05f;  // 1/s
   bool useGravity = true;
   bool isKinematic = false;  // moved by its transform only, pushes dynamic bodies
   bool freezeRotation = false;

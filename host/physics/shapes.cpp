@@ -58,8 +58,7 @@ ColliderShape MeshCollider::shape() const {
 }
 
 void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
-  t.Field("vertices", &MeshCollider::vertices)
-      .Field("triangles", &MeshCollider::triangles);
+  t.Field("vertices", &MeshCollider::vertices).Field("triangles", &MeshCollider::triangles);
 }
 
 }  // namespace host

@@ -1,22 +1,21 @@
 #include "host/prefs/preference_store.h"
 
 #include <sqlite3.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <thread>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 #include "host/core/log.h"
 
@@ -224,8 +223,8 @@ PreferenceStore::LoadResult PreferenceStore::LoadWith(const std::string& path, b
 
   // Our layout, or none yet: a table of the same name laid out otherwise is not a store of ours.
   sqlite3_stmt* layout = nullptr;
-  if ((rc = sqlite3_prepare_v2(db->db, "SELECT name, type, pk FROM pragma_table_info('prefs')", -1, &layout, nullptr)) !=
-      SQLITE_OK)
+  if ((rc = sqlite3_prepare_v2(db->db, "SELECT name, type, pk FROM pragma_table_info('prefs')", -1, &layout,
+                               nullptr)) != SQLITE_OK)
     return fail(rc);
   std::string columns;
   while ((rc = sqlite3_step(layout)) == SQLITE_ROW) {
@@ -320,7 +319,8 @@ bool PreferenceStore::Open(const std::string& path) {
   if (result == LoadResult::Corrupt) {
     std::string aside, moveError;
     if (!MoveAside(path, aside, moveError)) {
-      lastError_ = "the store " + path + " is unreadable (" + why + ") and could not be moved aside (" + moveError + ")";
+      lastError_ =
+          "the store " + path + " is unreadable (" + why + ") and could not be moved aside (" + moveError + ")";
       Report("PlayerPrefs: " + lastError_ + later);
       writeFailing_ = true;
       return false;
@@ -338,7 +338,8 @@ bool PreferenceStore::Open(const std::string& path) {
   values_ = std::move(loaded);
   if (readOnly_) {
     lastError_ = "the store " + path + " is read-only";
-    Debug::LogWarning("PlayerPrefs: " + lastError_ + "; its values are read, but changes made in this run will not be kept");
+    Debug::LogWarning("PlayerPrefs: " + lastError_ +
+                      "; its values are read, but changes made in this run will not be kept");
   }
   return true;
 }

@@ -17,7 +17,7 @@ namespace host {
 
 class PreferenceStore : public Service {
  public:
-  PreferenceStore();                                // an empty in-memory store
+  PreferenceStore();                                  // an empty in-memory store
   explicit PreferenceStore(const std::string& path);  // Open(path)
   ~PreferenceStore() override;
   PreferenceStore(const PreferenceStore&) = delete;
@@ -95,7 +95,7 @@ class PreferenceStore : public Service {
   std::string movedAside_;
   std::string lastError_;
   bool readOnly_ = false;
-  int lastCode_ = 0;  // SQLite's code for the last failed open step
+  int lastCode_ = 0;           // SQLite's code for the last failed open step
   bool writeFailing_ = false;  // reported once per run of failures
 };
 

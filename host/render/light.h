@@ -18,7 +18,7 @@ class Light : public Behaviour {
   LightType type = LightType::Point;
   Color color = Color::white();
   float intensity = 1.0f;
-  float range = 10.0f;     // units
+  float range = 10.0f;      // units
   float spotAngle = 30.0f;  // degrees
   bool shadows = false;
 

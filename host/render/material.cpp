@@ -149,8 +149,8 @@ bool CheckProperty(const Shader& shader, const std::string& name, ShaderProperty
     for (const ShaderProperty& sp : shader.properties())
       if (sp.type == type) known += (known.empty() ? "" : ", ") + sp.name;
     errors.push_back(At(at, "shader " + shader.name() + " has no " + kKinds[static_cast<int>(type)] + " property '" +
-                                name + "' (its " + kKinds[static_cast<int>(type)] + " properties: " +
-                                (known.empty() ? "none" : known) + ")"));
+                                name + "' (its " + kKinds[static_cast<int>(type)] +
+                                " properties: " + (known.empty() ? "none" : known) + ")"));
     return false;
   }
   if (p->type != type) {
@@ -252,7 +252,8 @@ std::unique_ptr<Material> Material::FromData(const DataNode& root, std::vector<s
           errors.push_back(At(k, "keywords: expected a name"));
       }
     } else {
-      errors.push_back(At(value, "unknown key '" + key + "' in a material (shader, color, floats, colors, textures, keywords)"));
+      errors.push_back(
+          At(value, "unknown key '" + key + "' in a material (shader, color, floats, colors, textures, keywords)"));
     }
   }
   if (errors.size() != before) return nullptr;
@@ -260,8 +261,9 @@ std::unique_ptr<Material> Material::FromData(const DataNode& root, std::vector<s
 }
 
 void Material::Reflect(TypeBuilder<Material>& t) {
-  t.OpFn<std::string>("EnableKeyword", [](Material& m, const std::string& k) { m.EnableKeyword(k); })
-      .OpFn<std::string>("DisableKeyword", [](Material& m, const std::string& k) { m.DisableKeyword(k); });
+  t.OpFn<std::string>("EnableKeyword", [](Material& m, const std::string& k) {
+     m.EnableKeyword(k);
+   }).OpFn<std::string>("DisableKeyword", [](Material& m, const std::string& k) { m.DisableKeyword(k); });
 }
 
 }  // namespace host

@@ -37,7 +37,8 @@ int QualitySettings::GetQualityLevel() { return Level(); }
 
 void QualitySettings::SetQualityLevel(int index, bool /*applyExpensiveChanges*/) {
   if (index < 0 || index >= static_cast<int>(levels().size())) {
-    Debug::LogError("QualitySettings.SetQualityLevel: no quality level " + std::to_string(index) + " (0 Low, 1 Medium, 2 High)");
+    Debug::LogError("QualitySettings.SetQualityLevel: no quality level " + std::to_string(index) +
+                    " (0 Low, 1 Medium, 2 High)");
     return;
   }
   Level() = index;

@@ -23,7 +23,7 @@ struct RenderItem {
   std::string rig;  // the mesh renderer's rig style ("" when none is set)
   Matrix4x4 localToWorld;
   std::vector<const Material*> materials;  // per slot; null for an empty slot
-  bool hidden = false;  // drawn by something else in its place (a rig), so not itself
+  bool hidden = false;                     // drawn by something else in its place (a rig), so not itself
 };
 
 struct LightItem {
@@ -54,7 +54,6 @@ struct RenderFrame {
   RenderSettingsData settings;
   const Material* skybox = nullptr;
   QualityLevel quality;
-
 };
 
 }  // namespace host

@@ -2,9 +2,9 @@
 // RenderSettings: the current scene's fog, ambient light and sky, per engine. Every scene
 // starts from the defaults below (the settings are reset when the active scene unloads); a
 // scene authors its own with a SceneRenderSettings component, and code may change them.
+#include "host/core/field_codec.h"
 #include "host/core/math.h"
 #include "host/core/object.h"
-#include "host/core/field_codec.h"
 
 namespace host {
 
@@ -16,11 +16,11 @@ struct RenderSettingsData {
   bool fog = false;
   Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
   FogMode fogMode = FogMode::ExponentialSquared;
-  float fogDensity = 0.01f;         // per unit, exponential modes
-  float fogStartDistance = 0.0f;    // units, linear mode
-  float fogEndDistance = 300.0f;    // units, linear mode
+  float fogDensity = 0.01f;       // per unit, exponential modes
+  float fogStartDistance = 0.0f;  // units, linear mode
+  float fogEndDistance = 300.0f;  // units, linear mode
   Color ambientLight{0.212f, 0.227f, 0.259f, 1.0f};
-  Ref<Material> skybox;             // null: no sky (cameras clear to their colour)
+  Ref<Material> skybox;  // null: no sky (cameras clear to their colour)
 };
 
 struct RenderSettings {

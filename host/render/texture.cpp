@@ -29,7 +29,10 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 RenderTexture::RenderTexture(int width, int height, int depth)
-    : Texture(std::clamp(width, 1, 8192), std::clamp(height, 1, 8192)), depth_(depth >= 24 ? 24 : depth >= 16 ? 16 : 0) {}
+    : Texture(std::clamp(width, 1, 8192), std::clamp(height, 1, 8192)),
+      depth_(depth >= 24   ? 24
+             : depth >= 16 ? 16
+                           : 0) {}
 
 std::unique_ptr<RenderTexture> RenderTexture::FromData(const DataNode& root, std::vector<std::string>& errors) {
   auto at = [](const DataNode& n, const std::string& what) { return n.where().ToString() + ": " + what; };
@@ -49,7 +52,8 @@ std::unique_ptr<RenderTexture> RenderTexture::FromData(const DataNode& root, std
       ok = false;
     } else if (!value.AsInt(size[i]) || (i < 2 && (size[i] < 1 || size[i] > 8192)) ||
                (i == 2 && size[i] != 0 && size[i] != 16 && size[i] != 24)) {
-      errors.push_back(at(value, std::string(keys[i]) + (i < 2 ? ": expected 1 to 8192 pixels" : ": expected 0, 16 or 24")));
+      errors.push_back(
+          at(value, std::string(keys[i]) + (i < 2 ? ": expected 1 to 8192 pixels" : ": expected 0, 16 or 24")));
       ok = false;
     }
   }

@@ -66,7 +66,8 @@ Color MonitorPixel(int index, int x, int y) {
     }
     default: {  // lines of "text"
       const int line = (kCell - 4 - (y - 2)) / 6;
-      const bool ink = ((y - 2) % 6) < 3 && u < 0.3f + 0.6f * Hash(line, index, 1 << 20) && Hash(x / 3, line, 1 << 20) > 0.2f;
+      const bool ink =
+          ((y - 2) % 6) < 3 && u < 0.3f + 0.6f * Hash(line, index, 1 << 20) && Hash(x / 3, line, 1 << 20) > 0.2f;
       return ink ? base : dark;
     }
   }

@@ -59,8 +59,9 @@ Object* LoadContext::Resolve(const DataNode& node, const std::type_info& wanted)
     return ResolveObject(node, node.scalar(), nullptr, wanted);
   }
   if (!node.IsMap()) {
-    Error(node, "wrong value type: a reference is a path, {object: path, component: Type}, {prefab: Name} "
-                "or {asset: Name}");
+    Error(node,
+          "wrong value type: a reference is a path, {object: path, component: Type}, {prefab: Name} "
+          "or {asset: Name}");
     return nullptr;
   }
   const DataNode* object = node.Find("object");
@@ -159,8 +160,8 @@ Object* LoadContext::ResolveAsset(const DataNode& at, const std::string& name, c
   std::string why;
   Asset* asset = db->Find(wanted, name, &why);
   if (!asset) {
-    Error(at, "unresolved reference: " + host::TypeName(wanted) + " asset '" + name + "': " +
-                  (why.empty() ? "not found" : why));
+    Error(at, "unresolved reference: " + host::TypeName(wanted) + " asset '" + name +
+                  "': " + (why.empty() ? "not found" : why));
     return nullptr;
   }
   return asset;

@@ -96,9 +96,9 @@ void SceneBuilder::CreateObject(size_t index) {
       for (auto& c : go->components()) c->SetName(p.name);
       instance = true;
     } else {
-      errors_.push_back({p.prefabNode->where(), p.path,
-                         "unresolved reference: prefab '" + p.prefab + "': " +
-                             (why.empty() ? "prefabs are not available" : why)});
+      errors_.push_back(
+          {p.prefabNode->where(), p.path,
+           "unresolved reference: prefab '" + p.prefab + "': " + (why.empty() ? "prefabs are not available" : why)});
     }
   }
   if (!go) go = &engine_.CreateObjectIn(target_, p.name, parent, true);
@@ -118,7 +118,8 @@ void SceneBuilder::CreateObject(size_t index) {
     }
     Component* c = go->AddComponent(type);
     if (!c) {
-      errors_.push_back({p.components[k].node->where(), p.path, "component " + type.name + " cannot be created by name"});
+      errors_.push_back(
+          {p.components[k].node->where(), p.path, "component " + type.name + " cannot be created by name"});
       continue;
     }
     comps[k] = c;
@@ -154,9 +155,9 @@ void SceneBuilder::ApplyOverrides(size_t index) {
     if (!o.target.empty()) {
       Transform* t = instance->transform().Find(o.target);
       if (!t) {
-        errors_.push_back({o.node->where(), p.path,
-                           "unresolved reference: the instance of prefab '" + p.prefab + "' has no object '" +
-                               o.target + "'"});
+        errors_.push_back(
+            {o.node->where(), p.path,
+             "unresolved reference: the instance of prefab '" + p.prefab + "' has no object '" + o.target + "'"});
         continue;
       }
       target = &t->gameObject();

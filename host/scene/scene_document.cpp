@@ -11,9 +11,12 @@ namespace host {
 
 const char* DocumentKindName(DocumentKind kind) {
   switch (kind) {
-    case DocumentKind::Scene: return "scene";
-    case DocumentKind::Prefab: return "prefab";
-    case DocumentKind::Resource: return "resource";
+    case DocumentKind::Scene:
+      return "scene";
+    case DocumentKind::Prefab:
+      return "prefab";
+    case DocumentKind::Resource:
+      return "resource";
   }
   return "document";
 }
@@ -79,8 +82,9 @@ class Planner {
   void Run() {
     const DataNode& root = doc_.root;
     if (root.IsNull()) {
-      Error(root, "", std::string("the ") + DocumentKindName(doc_.kind) +
-                          " file is empty (it is a map; see docs/scene-format.md)");
+      Error(
+          root, "",
+          std::string("the ") + DocumentKindName(doc_.kind) + " file is empty (it is a map; see docs/scene-format.md)");
       return;
     }
     if (!root.IsMap()) {
@@ -88,9 +92,15 @@ class Planner {
       return;
     }
     switch (doc_.kind) {
-      case DocumentKind::Scene: Scene(root); break;
-      case DocumentKind::Prefab: Prefab(root); break;
-      case DocumentKind::Resource: Resource(root); break;
+      case DocumentKind::Scene:
+        Scene(root);
+        break;
+      case DocumentKind::Prefab:
+        Prefab(root);
+        break;
+      case DocumentKind::Resource:
+        Resource(root);
+        break;
     }
   }
 
@@ -299,7 +309,8 @@ class Planner {
     plan.path = parentPath.empty() ? plan.name : parentPath + "/" + plan.name;
     const std::string& path = plan.path;
     if (prefab)
-      CheckKeys(n, path, {"prefab", "name", "tag", "active", "layer", "transform", "components", "children", "overrides"},
+      CheckKeys(n, path,
+                {"prefab", "name", "tag", "active", "layer", "transform", "components", "children", "overrides"},
                 "a prefab instance");
     else
       CheckKeys(n, path, {"name", "tag", "active", "layer", "transform", "components", "children"}, "an object");

@@ -49,7 +49,7 @@ struct OverridePlan {
 
 struct ObjectPlan {
   const DataNode* node = nullptr;
-  int parent = -1;   // index into SceneDocument::objects; -1 for a root
+  int parent = -1;  // index into SceneDocument::objects; -1 for a root
   std::string name;
   std::string path;  // "Root/Child"
   bool hasTag = false;

@@ -284,8 +284,7 @@ void SceneService::RunPendingSwitch() {
 bool SceneService::AdvanceAsync() {
   Request& r = *async_.front();
   if (!r.haveRead) {
-    if (policy_.stepsPerFrame <= 0 &&
-        r.reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (policy_.stepsPerFrame <= 0 && r.reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
       return false;
     r.read = r.reading.get();
     r.haveRead = true;

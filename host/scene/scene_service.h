@@ -42,7 +42,7 @@ class SceneService : public Service {
   explicit SceneService(Engine& engine);
   ~SceneService() override;
 
-  static SceneService& Get();   // the current engine's
+  static SceneService& Get();  // the current engine's
   static SceneService* Find();
 
   // The build list, read from <assets>/build.yaml on first use.
@@ -100,7 +100,7 @@ class SceneService : public Service {
   PrefabLibrary prefabs_;
   BuildList build_;
   bool buildRead_ = false;
-  std::unique_ptr<Request> pending_;           // the synchronous switch for the next frame
+  std::unique_ptr<Request> pending_;            // the synchronous switch for the next frame
   std::deque<std::unique_ptr<Request>> async_;  // in request order; only the head builds
   std::map<std::string, std::unique_ptr<Asset>> resources_;
   AsyncLoadPolicy policy_;

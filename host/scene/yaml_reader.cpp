@@ -49,7 +49,8 @@ bool IsNull(const yaml_event_t& e) {
   const char* v = reinterpret_cast<const char*>(e.data.scalar.value);
   size_t n = e.data.scalar.length;
   return n == 0 || (n == 1 && v[0] == '~') ||
-         (n == 4 && (std::memcmp(v, "null", 4) == 0 || std::memcmp(v, "Null", 4) == 0 || std::memcmp(v, "NULL", 4) == 0));
+         (n == 4 &&
+          (std::memcmp(v, "null", 4) == 0 || std::memcmp(v, "Null", 4) == 0 || std::memcmp(v, "NULL", 4) == 0));
 }
 
 // Finds the first bracket that opens flow collections deeper than the limit. Brackets inside
@@ -183,7 +184,8 @@ class Builder {
       case YAML_ALIAS_EVENT: {
         std::string name = AnchorOf(e.data.alias.anchor);
         auto it = anchors_.find(name);
-        if (it == anchors_.end()) return Fail(e.start_mark, "undefined alias '*" + name + "' (no '&" + name + "' before it)");
+        if (it == anchors_.end())
+          return Fail(e.start_mark, "undefined alias '*" + name + "' (no '&" + name + "' before it)");
         if (!Spend(it->second.nodes, e.start_mark)) return false;
         DataNode copy = it->second.node;
         SourceLocation at = Where(e.start_mark, file_);
@@ -195,7 +197,8 @@ class Builder {
       case YAML_SEQUENCE_START_EVENT:
       case YAML_MAPPING_START_EVENT: {
         if (stack_.size() >= static_cast<size_t>(kMaxYamlDepth))
-          return Fail(e.start_mark, "maps and lists are nested deeper than " + std::to_string(kMaxYamlDepth) + " levels");
+          return Fail(e.start_mark,
+                      "maps and lists are nested deeper than " + std::to_string(kMaxYamlDepth) + " levels");
         bool seq = e.type == YAML_SEQUENCE_START_EVENT;
         const yaml_char_t* anchor = seq ? e.data.sequence_start.anchor : e.data.mapping_start.anchor;
         Open open;
@@ -211,7 +214,8 @@ class Builder {
         Complete(std::move(top.node), top.anchor, top.nodes);
         return true;
       }
-      default: return true;
+      default:
+        return true;
     }
   }
 

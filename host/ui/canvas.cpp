@@ -1,8 +1,7 @@
 #include "host/ui/canvas.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 #include "host/app/application_service.h"
 #include "host/app/screen.h"
@@ -32,9 +31,12 @@ float Canvas::scaleFactor() const {
   const Rect safe = UISafeArea();
   const float byWidth = safe.width / referenceResolution.x, byHeight = safe.height / referenceResolution.y;
   switch (screenMatchMode) {
-    case ScreenMatchMode::Expand: return std::min(byWidth, byHeight);
-    case ScreenMatchMode::Shrink: return std::max(byWidth, byHeight);
-    case ScreenMatchMode::MatchWidthOrHeight: break;
+    case ScreenMatchMode::Expand:
+      return std::min(byWidth, byHeight);
+    case ScreenMatchMode::Shrink:
+      return std::max(byWidth, byHeight);
+    case ScreenMatchMode::MatchWidthOrHeight:
+      break;
   }
   // Blending in log space keeps a half-way match symmetric (twice as wide, half as high -> 1).
   const float match = Mathf::Clamp01(matchWidthOrHeight);

@@ -24,8 +24,8 @@ class Canvas : public Behaviour {
   CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
   Vector2 referenceResolution{1280, 720};  // canvas units
   ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
-  float matchWidthOrHeight = 0;             // MatchWidthOrHeight: 0 follows the width, 1 the height
-  float constantScaleFactor = 1;            // pixels per unit for ConstantPixelSize
+  float matchWidthOrHeight = 0;   // MatchWidthOrHeight: 0 follows the width, 1 the height
+  float constantScaleFactor = 1;  // pixels per unit for ConstantPixelSize
 
   // Pixels per canvas unit for the current screen.
   float scaleFactor() const;

@@ -10,11 +10,16 @@ bool FieldCodec<ColorBlock>::Read(ColorBlock& f, const DataNode& n, FieldContext
   ColorBlock out = f;
   bool ok = true;
   for (auto& [key, value] : n.entries()) {
-    if (key == "normalColor") ok = ReadColor(out.normalColor, value, c) && ok;
-    else if (key == "highlightedColor") ok = ReadColor(out.highlightedColor, value, c) && ok;
-    else if (key == "pressedColor") ok = ReadColor(out.pressedColor, value, c) && ok;
-    else if (key == "disabledColor") ok = ReadColor(out.disabledColor, value, c) && ok;
-    else if (key == "colorMultiplier") ok = ReadFloat(out.colorMultiplier, value, c) && ok;
+    if (key == "normalColor")
+      ok = ReadColor(out.normalColor, value, c) && ok;
+    else if (key == "highlightedColor")
+      ok = ReadColor(out.highlightedColor, value, c) && ok;
+    else if (key == "pressedColor")
+      ok = ReadColor(out.pressedColor, value, c) && ok;
+    else if (key == "disabledColor")
+      ok = ReadColor(out.disabledColor, value, c) && ok;
+    else if (key == "colorMultiplier")
+      ok = ReadFloat(out.colorMultiplier, value, c) && ok;
     else {
       c.Error(value, "unknown key '" + key +
                          "' in colors (normalColor, highlightedColor, pressedColor, disabledColor, colorMultiplier)");

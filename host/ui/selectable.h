@@ -43,8 +43,11 @@ class Selectable : public Behaviour {
  protected:
   Selectable() = default;
   Selectable(const Selectable& other)
-      : Behaviour(other), targetGraphic(other.targetGraphic), transition(other.transition),
-        colors(other.colors), interactable_(other.interactable_) {}
+      : Behaviour(other),
+        targetGraphic(other.targetGraphic),
+        transition(other.transition),
+        colors(other.colors),
+        interactable_(other.interactable_) {}
 
  private:
   bool interactable_ = true;

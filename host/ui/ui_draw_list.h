@@ -18,9 +18,9 @@ struct UIDrawItem {
   enum class Kind { Image, Text };
   Kind kind = Kind::Image;
   const Graphic* source = nullptr;  // valid until the end of the frame
-  Rect rect;                         // pixels, origin bottom-left
-  Color color;                       // authored colour times the selectable tint
-  int sortingOrder = 0;              // of the root canvas
+  Rect rect;                        // pixels, origin bottom-left
+  Color color;                      // authored colour times the selectable tint
+  int sortingOrder = 0;             // of the root canvas
   // Images.
   std::string sprite;
   ImageType imageType = ImageType::Simple;
@@ -42,7 +42,7 @@ struct GUIDrawCommand {
   Kind kind = Kind::Box;
   Rect rect;  // pixels, origin TOP-left (immediate-mode GUI coordinates)
   std::string text;
-  GUIStyle style;   // a copy: later changes to the caller's style do not alter this frame
+  GUIStyle style;           // a copy: later changes to the caller's style do not alter this frame
   Color color{1, 1, 1, 1};  // GUI::color at the time of the call
 };
 

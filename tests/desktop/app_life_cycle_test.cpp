@@ -77,8 +77,8 @@ TEST(AppLifeCycle, BackgroundAndForegroundPauseFlushSilenceAndResume) {
     EXPECT_EQ(audio->Voices()[0].position, heard);
     // While the app is away another process finds the last value in the store.
     int status = -1;
-    const std::string read =
-        desktop_test::RunCommand(std::string(STRANDFALL_BIN_DIR) + "/strandfall prefs get Currency --data-dir " + dataDir, status);
+    const std::string read = desktop_test::RunCommand(
+        std::string(STRANDFALL_BIN_DIR) + "/strandfall prefs get Currency --data-dir " + dataDir, status);
     EXPECT_EQ(status, 0) << read;
     EXPECT_NE(read.find("4321"), std::string::npos) << read;
 
@@ -148,7 +148,8 @@ TEST(AppLifeCycle, TheAnnouncedSuspensionIsHonouredBeforeAnotherFrame) {
       bool otherThread;
       int value;
     };
-    for (const Case& c : {Case{"announced on another thread", true, 1111}, Case{"announced on the game's thread", false, 2222}}) {
+    for (const Case& c :
+         {Case{"announced on another thread", true, 1111}, Case{"announced on the game's thread", false, 2222}}) {
       SCOPED_TRACE(c.name);
       host::PlayerPrefs::SetInt("Currency", c.value);
       runtime.Step();

@@ -9,7 +9,6 @@
 #include "desktop/desktop_runtime.h"
 #include "desktop/rig_builder.h"
 #include "desktop/scene_effects.h"
-#include "render_fixture.h"
 #include "game/register_types.h"
 #include "host/anim/animator.h"
 #include "host/anim/animator_controller.h"
@@ -25,6 +24,7 @@
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
 #include "host/services.h"
+#include "render_fixture.h"
 
 namespace {
 
@@ -191,7 +191,8 @@ TEST_F(DesktopEffects, RainFallsBetweenFrames) {
 
 TEST_F(DesktopEffects, FastSweptSpheresAreBullets) {
   const desktop::Image before = Frames(1);
-  auto make = [&](const char* name, host::CollisionDetectionMode mode, const host::Vector3& velocity) -> host::GameObject& {
+  auto make = [&](const char* name, host::CollisionDetectionMode mode,
+                  const host::Vector3& velocity) -> host::GameObject& {
     host::GameObject& go = engine_->CreateGameObject(name, engine_->activeScene());
     go.transform().SetPosition({0, 1, 5});
     go.transform().SetLocalScale({0.1f, 0.1f, 0.1f});
@@ -222,7 +223,8 @@ TEST_F(DesktopEffects, FastSweptSpheresAreBullets) {
   uint8_t p[4], q[4];
   img.At(x, y, p);
   before.At(x, y, q);
-  EXPECT_GT(p[0], 200) << "bright at " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]) << " was " << int(q[0]) << " " << int(q[1]) << " " << int(q[2]);
+  EXPECT_GT(p[0], 200) << "bright at " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2])
+                       << " was " << int(q[0]) << " " << int(q[1]) << " " << int(q[2]);
   EXPECT_GT(p[0] - p[2], q[0] - q[2] + 40) << "warmer than the scene behind it";
 }
 
@@ -278,7 +280,8 @@ TEST_F(DesktopEffects, ABulletThatVanishesOnAFigureSparksAndFlashesIt) {
   const desktop::Image hit = Frames(1);
   uint8_t p[4];
   hit.At(hx, hy, p);
-  EXPECT_GT(p[0], 120) << "the struck figure flashes toward white: " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+  EXPECT_GT(p[0], 120) << "the struck figure flashes toward white: " << int(p[0]) << " " << int(p[1]) << " "
+                       << int(p[2]);
   int x0, y0, x1, y1;
   Project(feet.x - 1.0f, 2.0f, feet.z, x0, y0);
   Project(feet.x, 0.8f, feet.z, x1, y1);

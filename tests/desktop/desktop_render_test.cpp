@@ -3,14 +3,13 @@
 // pixel regions where its objects stand.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -19,19 +18,19 @@
 #include "desktop/desktop_runtime.h"
 #include "desktop/font.h"
 #include "desktop/mesh_library.h"
-#include "render_fixture.h"
-#include "shipped_game.h"
 #include "game/register_types.h"
 #include "host/core/game_object.h"
 #include "host/engine.h"
 #include "host/input/input.h"
-#include "host/render/render_settings.h"
 #include "host/render/camera.h"
+#include "host/render/render_settings.h"
 #include "host/render/texture.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
 #include "host/services.h"
 #include "host/ui/image.h"
+#include "render_fixture.h"
+#include "shipped_game.h"
 
 namespace {
 
@@ -86,7 +85,6 @@ class DesktopRender : public desktop_test::RenderFixtureTest {
       if (go->name() == path) return go.get();
     return nullptr;
   }
-
 };
 
 TEST_F(DesktopRender, SkyRedCubeLampAndTablet) {

@@ -9,7 +9,6 @@
 #include <new>
 
 #include "desktop/scene_renderer.h"
-#include "render_fixture.h"
 #include "host/anim/animator.h"
 #include "host/anim/animator_controller.h"
 #include "host/core/game_object.h"
@@ -18,6 +17,7 @@
 #include "host/render/quality_settings.h"
 #include "host/render/render_system.h"
 #include "host/render/shader.h"
+#include "render_fixture.h"
 
 // Every heap allocation of this test program is counted, so a test can show a stretch of code
 // allocates nothing.

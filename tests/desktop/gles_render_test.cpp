@@ -1,6 +1,7 @@
 // The renderer on an OpenGL ES 3.0 context (the phones' API), forced with `play --gles` and
 // run on Mesa: the render fixture comes out as it does on desktop OpenGL 3.3.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <stb_image.h>
 
 #include "shipped_game.h"
 
@@ -31,10 +30,10 @@ struct Shot {
 
 void Take(const std::string& flags, const std::string& png, Shot& shot) {
   const std::string dir = std::filesystem::path(png).parent_path().string();
-  shot.log = desktop_test::RunCommand(std::string(STRANDFALL_BIN_DIR) + "/strandfall play " + flags + " --assets " +
-                                          kAssets + " --data-dir " + dir + " --size 1280x720 --screenshot " + png +
-                                          " --frames 3",
-                                      shot.status);
+  shot.log =
+      desktop_test::RunCommand(std::string(STRANDFALL_BIN_DIR) + "/strandfall play " + flags + " --assets " + kAssets +
+                                   " --data-dir " + dir + " --size 1280x720 --screenshot " + png + " --frames 3",
+                               shot.status);
   int channels = 0;
   shot.px = stbi_load(png.c_str(), &shot.w, &shot.h, &channels, 3);
 }

@@ -22,8 +22,7 @@ namespace {
 using desktop_test::kH;
 using desktop_test::kW;
 
-int Count(const desktop::Image& img, int x0, int y0, int x1, int y1,
-          const std::function<bool(int, int, int)>& match) {
+int Count(const desktop::Image& img, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& match) {
   int n = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
@@ -103,7 +102,8 @@ TEST_F(DesktopInspector, F1OpensItAndAnEditedFieldShowsInTheNextFrame) {
     const std::string copied = inspector.SelectedAsYaml();
     auto doc = host::SceneDocument::FromText("objects:\n" + copied, "copied.yaml", host::DocumentKind::Scene);
     EXPECT_TRUE(doc->readable && doc->errors.empty())
-        << path << ":\n" << copied << (doc->errors.empty() ? "" : doc->errors[0].ToString());
+        << path << ":\n"
+        << copied << (doc->errors.empty() ? "" : doc->errors[0].ToString());
   }
   ASSERT_TRUE(inspector.Select(*engine_, "Hud/HideButton"));
   EXPECT_NE(inspector.SelectedAsYaml().find("target: Hud/Score"), std::string::npos) << inspector.SelectedAsYaml();

@@ -33,8 +33,10 @@ TEST(DesktopPlay, SafeAreaOption) {
   for (const Case& c : cases) {
     host::ScreenInsets got{7, 7, 7, 7};
     EXPECT_EQ(desktop::ParseInsets(c.text, got), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(got, c.insets) << c.text;
-    else EXPECT_EQ(got, (host::ScreenInsets{7, 7, 7, 7})) << c.text;  // untouched
+    if (c.ok)
+      EXPECT_EQ(got, c.insets) << c.text;
+    else
+      EXPECT_EQ(got, (host::ScreenInsets{7, 7, 7, 7})) << c.text;  // untouched
   }
 }
 

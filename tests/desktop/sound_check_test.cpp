@@ -25,8 +25,8 @@
 #include "host/core/game_object.h"
 #include "host/engine.h"
 #include "host/scene/asset_database.h"
-#include "host/scene/scene_service.h"
 #include "host/scene/scene.h"
+#include "host/scene/scene_service.h"
 #include "host/services.h"
 #include "host/ui/button.h"
 #include "host/ui/rect_transform.h"
@@ -45,7 +45,9 @@ struct Wav {
   bool Read(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u16 = [&](size_t at) { return static_cast<uint16_t>(static_cast<uint8_t>(d[at]) | (static_cast<uint8_t>(d[at + 1]) << 8)); };
+    auto u16 = [&](size_t at) {
+      return static_cast<uint16_t>(static_cast<uint8_t>(d[at]) | (static_cast<uint8_t>(d[at + 1]) << 8));
+    };
     auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at)) | (static_cast<uint32_t>(u16(at + 2)) << 16); };
     if (d.size() < 12 || std::string(d.data(), 4) != "RIFF" || std::string(d.data() + 8, 4) != "WAVE") {
       error = path + ": not a WAV file (" + std::to_string(d.size()) + " bytes)";
@@ -66,8 +68,7 @@ struct Wav {
           error = path + ": wanted 16-bit samples, found " + std::to_string(bits);
           return false;
         }
-        for (size_t i = 0; i + 1 < size; i += 2)
-          samples.push_back(static_cast<int16_t>(u16(at + 8 + i)) / 32768.0f);
+        for (size_t i = 0; i + 1 < size; i += 2) samples.push_back(static_cast<int16_t>(u16(at + 8 + i)) / 32768.0f);
         return true;
       }
       at += 8 + size + (size & 1);
@@ -130,8 +131,7 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
     // may take a while on a busy machine); the file's times count from the device's opening.
     double base = 0;
     auto runScene = [&](const std::string& name) {
-      for (int i = 0; i < 300 && !(engine.activeScene() && engine.activeScene()->name() == name); ++i)
-        runtime.Step();
+      for (int i = 0; i < 300 && !(engine.activeScene() && engine.activeScene()->name() == name); ++i) runtime.Step();
       base = Now() - t0;
       return engine.activeScene() && engine.activeScene()->name() == name;
     };
@@ -217,9 +217,10 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
   const double away = wav.Rms(m.away + e, m.back - e);
   const double backAgain = wav.Rms(m.back + e, m.back + 0.25);
   const std::string figures = "music " + std::to_string(music) + ", after it " + std::to_string(afterMusic) +
-                              ", click " + std::to_string(click) + ", after it " + std::to_string(afterClick) + ", before firing " + std::to_string(beforeFire) +
-                              ", firing " + std::to_string(fire) + ", firing again " + std::to_string(fireAgain) +
-                              ", away " + std::to_string(away) + ", back " + std::to_string(backAgain);
+                              ", click " + std::to_string(click) + ", after it " + std::to_string(afterClick) +
+                              ", before firing " + std::to_string(beforeFire) + ", firing " + std::to_string(fire) +
+                              ", firing again " + std::to_string(fireAgain) + ", away " + std::to_string(away) +
+                              ", back " + std::to_string(backAgain);
   EXPECT_GT(music, loud) << figures;
   EXPECT_LT(afterMusic, quiet) << figures;
   EXPECT_GT(click, loud * 0.5) << figures;
@@ -239,8 +240,8 @@ TEST(SoundCheck, TheWrittenSoundHasTheMusicTheClickTheGunfireAndSilenceWhilePaus
 TEST(SoundCheck, EveryButtonOfTheShippedScreensPlaysTheClickFirst) {
   std::unique_ptr<host::Engine> game = desktop_test::ShippedGame();
   host::Engine& engine = *game;
-  for (const char* scene : {"MainMenu", "LevelSelection", "CharacterSelection", "Gameplay_1", "Gameplay_2",
-                            "Gameplay_3", "Gameplay_4"}) {
+  for (const char* scene :
+       {"MainMenu", "LevelSelection", "CharacterSelection", "Gameplay_1", "Gameplay_2", "Gameplay_3", "Gameplay_4"}) {
     SCOPED_TRACE(scene);
     ASSERT_TRUE(engine.Get<host::SceneService>().LoadScene(scene));
     for (int i = 0; i < 3 && !(engine.activeScene() && engine.activeScene()->name() == scene); ++i) engine.Frame();

@@ -20,7 +20,9 @@ inline void QuietLog() {
   host::Log::ClearSinks();
 }
 
-inline std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string Text(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 // <tmp>/strandfall-fuzz-<pid>, made once per process.
 inline const std::filesystem::path& Scratch() {

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (scheme.rfind("http://", 0) != 0 && scheme.rfind("https://", 0) != 0) __builtin_trap();
     for (unsigned char c : url)
-      if (c <= ' ' || c >= 0x7f || c == '"' || c == '`' || c == '\\' || c == '<' || c == '>' || c == '{' ||
-          c == '}' || c == '|' || c == '^')
+      if (c <= ' ' || c >= 0x7f || c == '"' || c == '`' || c == '\\' || c == '<' || c == '>' || c == '{' || c == '}' ||
+          c == '|' || c == '^')
         __builtin_trap();
   }
   host::UrlOpener::Printable(address);

@@ -31,8 +31,7 @@ inline std::string CaseWord(std::string_view text) {
 
 // Numbers read as they are written: -2 -> "Minus2", 0.5 -> "0_5", true -> "True".
 template <class T>
-  requires std::is_arithmetic_v<T> || std::is_enum_v<T>
-std::string CaseWord(T value) {
+requires std::is_arithmetic_v<T> || std::is_enum_v<T> std::string CaseWord(T value) {
   if constexpr (std::is_same_v<T, bool>) {
     return value ? "True" : "False";
   } else if constexpr (std::is_enum_v<T>) {

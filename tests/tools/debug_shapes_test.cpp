@@ -1,5 +1,7 @@
 // Debug drawing's shapes, headless: a guard's sight rays (clear or blocked), its cone, hearing
 // and overlap sphere as its settings switch them, and the outlines of colliders and triggers.
+#include "host/devtools/debug_shapes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "game/enemy/enemy_radar.h"
 #include "host/core/game_object.h"
 #include "host/core/transform.h"
-#include "host/devtools/debug_shapes.h"
 #include "host/physics/box_collider.h"
 #include "host/physics/sphere_collider.h"
 #include "support/world.h"

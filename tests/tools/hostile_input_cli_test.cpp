@@ -126,8 +126,8 @@ TEST_F(HostileCli, TwoPrefsSetCommandsOnANewStoreBothLand) {
   for (int round = 0; round < 8; ++round) {
     std::string data = dir + "/race" + std::to_string(round);
     std::string bin = std::string(STRANDFALL_BIN_DIR) + "/strandfall";
-    std::string cmd = bin + " prefs set A 1 --data-dir " + data + " & " + bin + " prefs set B 2 --data-dir " + data +
-                      " & wait";
+    std::string cmd =
+        bin + " prefs set A 1 --data-dir " + data + " & " + bin + " prefs set B 2 --data-dir " + data + " & wait";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     CliRun list = Strandfall("prefs list --data-dir " + data);
     EXPECT_NE(list.out.find("A=1"), std::string::npos) << round << ": " << list.out;

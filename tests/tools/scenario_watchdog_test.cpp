@@ -1,11 +1,11 @@
 // The watchdog that ends a run whose step never gives control back. The command line is not a
 // library, so its one source file is compiled into this test.
+#include "../../tools/strandfall/scenario_watchdog.cpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
-
-#include "../../tools/strandfall/scenario_watchdog.cpp"
 
 namespace {
 

@@ -47,7 +47,7 @@ TEST(StrandfallCli, AScenarioThatFailsSaysWhichStepWhatItExpectedAndWhatItFound)
 
 TEST(StrandfallCli, PassingScenariosExitZero) {
   CliRun r = Strandfall("scenario " + Source("scenarios/runner_basics.yaml") + " " +
-                     Source("scenarios/runner_logged_errors.yaml"));
+                        Source("scenarios/runner_logged_errors.yaml"));
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("PASS"), std::string::npos) << r.out;
 }
@@ -58,8 +58,7 @@ TEST(StrandfallCli, ValidateReportsEveryErrorOfABrokenFixtureAndPassesTheShipped
   for (const char* want : {"Broken.yaml:4:13: Player: unknown key 'colour'",
                            "Broken.yaml:6:36: Player: Transform.localPosition: wrong value type",
                            "Broken.yaml:7:9: Player: unknown component type 'NoSuchBehaviour'",
-                           "Broken.yaml:8:13: NoSuchPrefab: unresolved reference: prefab 'NoSuchPrefab'",
-                           "4 errors"})
+                           "Broken.yaml:8:13: NoSuchPrefab: unresolved reference: prefab 'NoSuchPrefab'", "4 errors"})
     EXPECT_NE(bad.out.find(want), std::string::npos) << want << "\n" << bad.out;
 
   CliRun good = Strandfall("validate --assets " + std::string(STRANDFALL_TEST_DIR) + "/../assets");

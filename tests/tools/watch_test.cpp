@@ -41,9 +41,7 @@ std::string Read(const fs::path& p) {
   return s.str();
 }
 
-void Write(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::trunc) << text;
-}
+void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::trunc) << text; }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
@@ -143,7 +141,8 @@ TEST(Watch, EditsApplyWhileTheGameRunsAndABrokenFileIsReportedWithoutTouchingIt)
   Write(w.copy.scene, Replace(edited, "position: [6, 1.5, -8]", "position: [9, 1.5, -8"));
   ASSERT_TRUE(w.RunUntil([&] { return !w.reloader.errors().empty(); }));
   ASSERT_EQ(w.reloader.errors().size(), 1u);
-  EXPECT_NE(w.reloader.errors()[0].find("EnemyLevel.yaml:10:38: YAML syntax error"), std::string::npos) << w.reloader.errors()[0];
+  EXPECT_NE(w.reloader.errors()[0].find("EnemyLevel.yaml:10:38: YAML syntax error"), std::string::npos)
+      << w.reloader.errors()[0];
   EXPECT_TRUE(w.world.log().Contains(host::LogLevel::Error, "EnemyLevel.yaml:10:38:"));
   w.world.Step(10);
   EXPECT_GT(w.world.engine().clock().frameCount(), frame + 10);
@@ -154,7 +153,9 @@ TEST(Watch, EditsApplyWhileTheGameRunsAndABrokenFileIsReportedWithoutTouchingIt)
   Write(w.copy.scene, Replace(edited, "sightDistance: 21", "sightDistanse: 30"));
   ASSERT_TRUE(w.RunUntil([&] { return w.reloader.rejected() == 2; }));
   ASSERT_FALSE(w.reloader.errors().empty());
-  EXPECT_NE(w.reloader.errors()[0].find("EnemyLevel.yaml:29:33: Enemy: unknown field 'sightDistanse' on AIData"), std::string::npos) << w.reloader.errors()[0];
+  EXPECT_NE(w.reloader.errors()[0].find("EnemyLevel.yaml:29:33: Enemy: unknown field 'sightDistanse' on AIData"),
+            std::string::npos)
+      << w.reloader.errors()[0];
   EXPECT_EQ(w.SightDistance(), 21);
 
   // An editor that empties the file before writing it: refused, naming the file and its first line.
@@ -205,7 +206,7 @@ TEST(Watch, AChangedMaterialIsAppliedToTheLoadedOneWithoutARebuild) {
   Write(w.copy.root / "materials" / "Probe.yaml", "shader: Standard\ncolor: [0, 0, 1, 1]\n");
   ASSERT_TRUE(w.RunUntil([&] { return m->color() == host::Color(0, 0, 1, 1); }));
   EXPECT_EQ(host::AssetDatabase::Get().Find<host::Material>("Probe"), m);  // the same object
-  EXPECT_EQ(w.Find("Wall"), wall);                                        // no rebuild
+  EXPECT_EQ(w.Find("Wall"), wall);                                         // no rebuild
   // A broken material keeps the loaded one as it is.
   Write(w.copy.root / "materials" / "Probe.yaml", "shader: Standard\ncolor: [0, 1, 0, 1]\nflaots: {}\n");
   ASSERT_TRUE(w.RunUntil([&] { return !w.reloader.errors().empty(); }));

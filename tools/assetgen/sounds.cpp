@@ -276,7 +276,8 @@ Sound Music() {
       HighPass shaker(6000, kRate);
       for (size_t i = 0; i < at(0.06); ++i) {
         double t = static_cast<double>(i) / kRate;
-        loop.AddPanned(at(start + k * beat + beat / 2) + i, 0.03 * shaker(noise.White()) * AttackDecay(t, 0.003, 0.015), 0.2);
+        loop.AddPanned(at(start + k * beat + beat / 2) + i, 0.03 * shaker(noise.White()) * AttackDecay(t, 0.003, 0.015),
+                       0.2);
       }
     }
   }

@@ -13,8 +13,8 @@ constexpr double kPi = 3.14159265358979323846;
 class Noise {
  public:
   explicit Noise(uint64_t seed) : state_(seed ? seed : 0x9e3779b97f4a7c15ull) {}
-  double Uniform();                              // [0, 1)
-  double White() { return Uniform() * 2 - 1; }   // [-1, 1)
+  double Uniform();                             // [0, 1)
+  double White() { return Uniform() * 2 - 1; }  // [-1, 1)
   double Range(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
 
  private:

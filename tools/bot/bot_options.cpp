@@ -18,7 +18,8 @@ bool ParseLevelRange(const std::string& text, BotOptions& options, std::string& 
   bool ok = dash == std::string::npos ? Level(text, a) && Level(text, b)
                                       : Level(text.substr(0, dash), a) && Level(text.substr(dash + 1), b);
   if (!ok || a > b) {
-    error = "--levels '" + text + "' is not a range of level numbers like 0-14 or 3 (levels are 0 to 14, first <= last)";
+    error =
+        "--levels '" + text + "' is not a range of level numbers like 0-14 or 3 (levels are 0 to 14, first <= last)";
     return false;
   }
   options.firstLevel = a;

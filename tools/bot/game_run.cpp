@@ -12,10 +12,10 @@ namespace bot {
 
 namespace {
 
-constexpr int kClickCooldownFrames = 6;   // a click lands two frames later; let the screen answer
-constexpr double kScreenPatience = 30.0;  // real seconds a menu may ignore the bot
-constexpr double kLoadingPatience = 60.0; // real seconds the loading screen may take
-constexpr double kDoubleCashWait = 3.0;   // real seconds for a rewarded ad to start after asking
+constexpr int kClickCooldownFrames = 6;    // a click lands two frames later; let the screen answer
+constexpr double kScreenPatience = 30.0;   // real seconds a menu may ignore the bot
+constexpr double kLoadingPatience = 60.0;  // real seconds the loading screen may take
+constexpr double kDoubleCashWait = 3.0;    // real seconds for a rewarded ad to start after asking
 
 const char* kPlayLabel = "PLAY";
 const char* kContinueLabel = "CONTINUE";
@@ -122,8 +122,7 @@ void GameRun::Think() {
   // A full-screen ad covers everything: close it as a viewer would, then carry on.
   if (screen_.AdShowing()) {
     pilot_.Release();
-    if (!adWasShowing_ && !report_.levels.empty() && !report_.levels.back().finished)
-      ++report_.levels.back().adsClosed;
+    if (!adWasShowing_ && !report_.levels.empty() && !report_.levels.back().finished) ++report_.levels.back().adsClosed;
     adWasShowing_ = true;
     screen_.AnswerAd();
     return;
@@ -234,7 +233,8 @@ void GameRun::OnComplete(LevelReport& r, bool overToo) {
     cooldown_ = kClickCooldownFrames;
     return;
   }
-  if (RealNow() - waitingSince_ > kScreenPatience) Fail(std::string("the level-complete screen's ") + (overToo ? kRestartLabel : kNextLabel) +
+  if (RealNow() - waitingSince_ > kScreenPatience)
+    Fail(std::string("the level-complete screen's ") + (overToo ? kRestartLabel : kNextLabel) +
          " button cannot be pressed: " + screen_.problem());
 }
 
@@ -259,7 +259,8 @@ void GameRun::OnGameOver(LevelReport& r) {
     cooldown_ = kClickCooldownFrames;
     return;
   }
-  if (RealNow() - waitingSince_ > kScreenPatience) Fail(std::string("the game-over screen's ") + kRestartLabel + " button cannot be pressed: " + screen_.problem());
+  if (RealNow() - waitingSince_ > kScreenPatience)
+    Fail(std::string("the game-over screen's ") + kRestartLabel + " button cannot be pressed: " + screen_.problem());
 }
 
 }  // namespace bot

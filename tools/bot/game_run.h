@@ -54,7 +54,7 @@ class GameRun {
   int cooldown_ = 0;          // frames until the next click may be made
   double waitingSince_ = -1;  // a screen that has not answered a click yet
   bool adWasShowing_ = false;
-  double lastAdEnd_ = -1e9;   // real seconds when the last full-screen ad left the screen
+  double lastAdEnd_ = -1e9;  // real seconds when the last full-screen ad left the screen
 
   // The level being played.
   int level_ = -1;

@@ -12,10 +12,10 @@
 #include "game/player/mouse_look.h"
 #include "game/player/player_controls.h"
 #include "game/story/another_trigger_event.h"
-#include "host/physics/box_collider.h"
 #include "host/core/math.h"
 #include "host/core/object.h"
 #include "host/engine.h"
+#include "host/physics/box_collider.h"
 #include "level_report.h"
 
 namespace bot {

@@ -20,32 +20,32 @@ namespace {
 
 using Hollin::Vexar::Enemy::EnemyAI;
 
-constexpr double kScanEvery = 0.5;       // game seconds
-constexpr double kPlanEvery = 1.0;       // game seconds
-constexpr double kSampleEvery = 0.25;    // game seconds between map samples
-constexpr float kCornerReached = 0.5f;   // units
-constexpr float kCrawlerKeepAway = 4.0f; // units within which crawlers change the bot's course
+constexpr double kScanEvery = 0.5;         // game seconds
+constexpr double kPlanEvery = 1.0;         // game seconds
+constexpr double kSampleEvery = 0.25;      // game seconds between map samples
+constexpr float kCornerReached = 0.5f;     // units
+constexpr float kCrawlerKeepAway = 4.0f;   // units within which crawlers change the bot's course
 constexpr float kCrawlerClearance = 1.8f;  // units the bot keeps between itself and a crawler
-constexpr float kCrawlerAtCorner = 3.5f;  // units from the next corner a crawler holds it
-constexpr float kCornerWaitFrom = 3.0f;   // units: nearer the corner than this, go on through
-constexpr float kCornerWaitUpTo = 10.0f;  // units: further off, the crawler will have moved
-constexpr float kCrawlerReach = 2.5f;     // units: a crawler this close is about to touch
-constexpr float kLookAhead = 1.5f;       // units ahead a heading is judged at
-constexpr float kShootRange = 24.0f;     // units; the gun's aiming ray is 25
-constexpr float kFreeKillRange = 20.0f;   // units within which an unwarned guard is shot
+constexpr float kCrawlerAtCorner = 3.5f;   // units from the next corner a crawler holds it
+constexpr float kCornerWaitFrom = 3.0f;    // units: nearer the corner than this, go on through
+constexpr float kCornerWaitUpTo = 10.0f;   // units: further off, the crawler will have moved
+constexpr float kCrawlerReach = 2.5f;      // units: a crawler this close is about to touch
+constexpr float kLookAhead = 1.5f;         // units ahead a heading is judged at
+constexpr float kShootRange = 24.0f;       // units; the gun's aiming ray is 25
+constexpr float kFreeKillRange = 20.0f;    // units within which an unwarned guard is shot
 constexpr float kBlockingDistance = 3.0f;  // units a guard may stand off the route and still block it
-constexpr float kBlockingAhead = 12.0f;  // units of route ahead that count
-constexpr float kMaxTurn = 20.0f;        // degrees per frame: a quick flick of the camera
-constexpr float kAimedWithin = 4.0f;     // degrees, at most (close by)
+constexpr float kBlockingAhead = 12.0f;    // units of route ahead that count
+constexpr float kMaxTurn = 20.0f;          // degrees per frame: a quick flick of the camera
+constexpr float kAimedWithin = 4.0f;       // degrees, at most (close by)
 // Half the width a bullet's centre may pass off a guard's middle and still hit: the guard's
 // capsule (0.4) and the bullet (0.05), less a margin for the guard's own step in the meantime.
-constexpr float kHitHalfWidth = 0.3f;    // units
-constexpr double kHurtCheck = 2.0;       // game seconds of fire before judging whether shots hurt
-constexpr double kIgnoreFor = 10.0;      // game seconds to leave a guard that shots do not hurt
-constexpr double kLongestWait = 15.0;    // game seconds the bot waits in cover for a guard to turn
+constexpr float kHitHalfWidth = 0.3f;      // units
+constexpr double kHurtCheck = 2.0;         // game seconds of fire before judging whether shots hurt
+constexpr double kIgnoreFor = 10.0;        // game seconds to leave a guard that shots do not hurt
+constexpr double kLongestWait = 15.0;      // game seconds the bot waits in cover for a guard to turn
 constexpr double kMoveBetweenWaits = 3.0;  // game seconds it moves on before it waits again
-constexpr float kStepAhead = 3.0f;       // units ahead the bot checks for a guard's eyes
-constexpr float kSightMargin = 10.0f;    // degrees added to a guard's half view angle
+constexpr float kStepAhead = 3.0f;         // units ahead the bot checks for a guard's eyes
+constexpr float kSightMargin = 10.0f;      // degrees added to a guard's half view angle
 
 float Flat(const host::Vector3& a, const host::Vector3& b) {
   float dx = a.x - b.x, dz = a.z - b.z;
@@ -489,7 +489,8 @@ bool Pilot::Drive(std::string& reason) {
   host::Vector3 target = objective->transform().position();
   Plan(target);
   if (noRouteSince_ >= 0 && now - noRouteSince_ > options_->unreachableSeconds) {
-    reason = "no route to the " + std::string(objective == scan_.goal() || objective == scan_.hiddenGoal() ? "goal" : "checkpoint") +
+    reason = "no route to the " +
+             std::string(objective == scan_.goal() || objective == scan_.hiddenGoal() ? "goal" : "checkpoint") +
              " at " + At(target) + ": the navigation mesh ends at " + At(route_.end) + " (stopped at " + At(position_) +
              ")";
     return false;
@@ -529,7 +530,8 @@ bool Pilot::Drive(std::string& reason) {
   // Unseen and about to step into a guard's view: wait in cover a little for it to turn away.
   bool crawlerClose = false;
   for (auto& c : scan_.crawlers())
-    if (host::GameObject* go = c.get(); go && go->activeInHierarchy() && Flat(go->transform().position(), position_) < 5.0f)
+    if (host::GameObject* go = c.get();
+        go && go->activeInHierarchy() && Flat(go->transform().position(), position_) < 5.0f)
       crawlerClose = true;
   bool wait = false;
   if (!hunted && !crawlerClose && (dir.x != 0 || dir.z != 0) && now - movingSince_ >= kMoveBetweenWaits &&

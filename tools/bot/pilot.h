@@ -34,14 +34,14 @@ class Pilot {
  private:
   struct Tracked {
     host::Ref<host::Object> object;
-    bool seen = false;       // the guard saw the player last frame
+    bool seen = false;  // the guard saw the player last frame
     bool dead = false;
     float health = 0;
-    size_t track = 0;        // index into the map's tracks
-    double ignoreUntil = -1; // game time: shots do not hurt it, leave it until then
-    host::Vector3 last;      // where it stood last frame
-    double lastAt = -1;      // game time of `last`
-    host::Vector3 velocity;  // units per second on the ground, for leading a shot
+    size_t track = 0;         // index into the map's tracks
+    double ignoreUntil = -1;  // game time: shots do not hurt it, leave it until then
+    host::Vector3 last;       // where it stood last frame
+    double lastAt = -1;       // game time of `last`
+    host::Vector3 velocity;   // units per second on the ground, for leading a shot
     // The guard's eyes and their radar, looked up again only when the guard's eyes change.
     host::Ref<host::GameObject> eye;
     host::Ref<Hollin::Vexar::Enemy::EnemyRadar> radar;
@@ -70,7 +70,7 @@ class Pilot {
   host::Vector3 target_;
   bool hasTarget_ = false;
   bool hasPlayer_ = false;
-  size_t attempt_ = 0;      // attempts at this level before this one
+  size_t attempt_ = 0;       // attempts at this level before this one
   float footOffset_ = 1.0f;  // units from the player's origin down to its feet
   host::Vector3 position_;
 
@@ -83,8 +83,8 @@ class Pilot {
   host::Vector3 secondAgo_;
   double secondAgoAt_ = 0;
   double dodgeUntil_ = -1;
-  double waitingSince_ = -1;   // game time the bot began to wait for a guard to look away
-  double movingSince_ = 0;     // game time the bot last set off
+  double waitingSince_ = -1;  // game time the bot began to wait for a guard to look away
+  double movingSince_ = 0;    // game time the bot last set off
   float dodgeSign_ = 1;
   float lastHealth_ = -1;
   bool shooting_ = false;

@@ -14,8 +14,7 @@ namespace {
 struct Surface {
   cairo_surface_t* surface;
   cairo_t* cr;
-  Surface(int w, int h)
-      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {}
+  Surface(int w, int h) : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {}
   ~Surface() {
     cairo_destroy(cr);
     cairo_surface_destroy(surface);

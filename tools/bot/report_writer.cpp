@@ -21,9 +21,15 @@ std::string JsonText(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20)
           out += Format("\\u%04x", c);
@@ -34,7 +40,9 @@ std::string JsonText(const std::string& s) {
   return out + "\"";
 }
 
-const char* kHeader = "level scene       finished  game s  real s  health lost  shots  killed  seen  cash before  after  2x  deaths  retries";
+const char* kHeader =
+    "level scene       finished  game s  real s  health lost  shots  killed  seen  cash before  after  2x  deaths  "
+    "retries";
 
 std::string Row(const LevelReport& r) {
   return Format("%5d %-11s %-8s %7.1f %7.2f %12.2f %6d %7d %5d %12d %6d %3s %7d %8d", r.level, r.scene.c_str(),
@@ -50,7 +58,8 @@ std::string ReportTable(const RunReport& report) {
   std::string out = std::string(kHeader) + "\n";
   for (const LevelReport& r : report.levels) {
     out += Row(r) + "\n";
-    if (!r.finished && !r.reason.empty()) out += "      level " + std::to_string(r.level) + " not finished: " + r.reason + "\n";
+    if (!r.finished && !r.reason.empty())
+      out += "      level " + std::to_string(r.level) + " not finished: " + r.reason + "\n";
     if (r.diedOnCompleteScreen)
       out += "      level " + std::to_string(r.level) + ": the player was killed under the level-complete screen\n";
   }
@@ -68,15 +77,15 @@ std::string ReportJson(const RunReport& report, unsigned long long seed) {
   for (size_t i = 0; i < report.levels.size(); ++i) {
     const LevelReport& r = report.levels[i];
     out += i ? ",\n    {" : "\n    {";
-    out += Format("\"level\": %d, \"scene\": %s, \"finished\": %s, \"reason\": %s, ", r.level, JsonText(r.scene).c_str(),
-                  r.finished ? "true" : "false", JsonText(r.reason).c_str());
+    out += Format("\"level\": %d, \"scene\": %s, \"finished\": %s, \"reason\": %s, ", r.level,
+                  JsonText(r.scene).c_str(), r.finished ? "true" : "false", JsonText(r.reason).c_str());
     out += Format("\"game_seconds\": %.3f, \"real_seconds\": %.3f, \"health_lost\": %.4f, \"shots_fired\": %d, ",
                   r.gameSeconds, r.realSeconds, r.healthLost, r.shotsFired);
-    out += Format("\"guards_killed\": %d, \"times_seen\": %d, \"cash_before\": %d, \"cash_after\": %d, ", r.guardsKilled,
-                  r.timesSeen, r.cashBefore, r.cashAfter);
-    out += Format("\"doubled_cash\": %s, \"ads_closed\": %d, \"deaths\": %d, \"retries\": %d, \"died_on_complete_screen\": %s}",
-                  r.doubledCash ? "true" : "false", r.adsClosed, r.deaths, r.retries,
-                  r.diedOnCompleteScreen ? "true" : "false");
+    out += Format("\"guards_killed\": %d, \"times_seen\": %d, \"cash_before\": %d, \"cash_after\": %d, ",
+                  r.guardsKilled, r.timesSeen, r.cashBefore, r.cashAfter);
+    out += Format(
+        "\"doubled_cash\": %s, \"ads_closed\": %d, \"deaths\": %d, \"retries\": %d, \"died_on_complete_screen\": %s}",
+        r.doubledCash ? "true" : "false", r.adsClosed, r.deaths, r.retries, r.diedOnCompleteScreen ? "true" : "false");
   }
   out += report.levels.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return out;
@@ -88,8 +97,9 @@ std::string ReportMarkdown(const RunReport& report, unsigned long long seed, con
                 report.passed ? "every level asked for was finished" : "the bot did not finish", report.realSeconds,
                 report.frames);
   if (!report.passed && !report.failure.empty()) out += "**Stopped:** " + report.failure + "\n\n";
-  out += "| Level | Scene | Finished | Game s | Real s | Health lost | Shots | Guards killed | Times seen | Cash before | "
-         "Cash after | Doubled | Deaths | Retries |\n";
+  out +=
+      "| Level | Scene | Finished | Game s | Real s | Health lost | Shots | Guards killed | Times seen | Cash before | "
+      "Cash after | Doubled | Deaths | Retries |\n";
   out += "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const LevelReport& r : report.levels)
     out += Format("| %d | %s | %s | %.1f | %.2f | %.2f | %d | %d | %d | %d | %d | %s | %d | %d |\n", r.level,
@@ -98,9 +108,11 @@ std::string ReportMarkdown(const RunReport& report, unsigned long long seed, con
                   r.doubledCash ? "yes" : "no", r.deaths, r.retries);
   out += "\nHealth is in full bars (1 is the whole bar). Game seconds count every attempt at the level.\n\n";
   out += "## Difficulty over the levels\n\n![Game seconds and health lost per level](" + curvePicture + ")\n\n";
-  out += "## The levels from above\n\nThe player's route (blue, from the green spawn), guards' paths (red; a cross where one "
-         "died), crawlers' paths (purple), walls and crates (grey), checkpoints (blue rings) and the goal (green "
-         "beacon); a black cross marks a death.\n\n";
+  out +=
+      "## The levels from above\n\nThe player's route (blue, from the green spawn), guards' paths (red; a cross where "
+      "one "
+      "died), crawlers' paths (purple), walls and crates (grey), checkpoints (blue rings) and the goal (green "
+      "beacon); a black cross marks a death.\n\n";
   for (const LevelReport& r : report.levels)
     out += Format("### Level %d (%s)\n\n![Level %d](%s)\n\n", r.level, r.scene.c_str(), r.level,
                   LevelPictureName(r.level).c_str());

@@ -50,7 +50,8 @@ bool RoutePlanner::Plan(const host::Vector3& from, const host::Vector3& to, Rout
     route.end = from;
     return true;
   }
-  for (int i = 1; i < cornerCount; ++i) route.corners.push_back({corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]});
+  for (int i = 1; i < cornerCount; ++i)
+    route.corners.push_back({corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]});
   route.end = {end[0], end[1], end[2]};
   float dx = end[0] - to.x, dz = end[2] - to.z;
   route.complete = polys[polyCount - 1] == targetRef && dx * dx + dz * dz <= kReachedTolerance * kReachedTolerance;

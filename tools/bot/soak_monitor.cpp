@@ -12,9 +12,7 @@
 
 namespace bot {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 long SoakMonitor::ResidentKiB() {
   // Freed heap pages go back to the system first, so the reading is memory in use rather than
@@ -53,9 +51,8 @@ double Median(const std::vector<SoakSample>& s, size_t from, size_t to) {
 }  // namespace
 
 const std::vector<std::string>& SoakMonitor::ListNames() {
-  static const std::vector<std::string> names = {"RewardLife",    "RewardDoubleCash", "RewardCoins",
-                                                 "RewardUnlock",  "RandomReward",     "OnPlayerSpawned",
-                                                 "OnPlayerDied"};
+  static const std::vector<std::string> names = {"RewardLife",   "RewardDoubleCash", "RewardCoins", "RewardUnlock",
+                                                 "RandomReward", "OnPlayerSpawned",  "OnPlayerDied"};
   return names;
 }
 
@@ -63,7 +60,8 @@ SoakSample SoakMonitor::Lowest(const SoakSample& earlier, const SoakSample& late
   SoakSample m = later;
   m.residentKiB = std::min(earlier.residentKiB, later.residentKiB);
   m.openFiles = std::min(earlier.openFiles, later.openFiles);
-  for (size_t l = 0; l < m.lists.size() && l < earlier.lists.size(); ++l) m.lists[l] = std::min(earlier.lists[l], later.lists[l]);
+  for (size_t l = 0; l < m.lists.size() && l < earlier.lists.size(); ++l)
+    m.lists[l] = std::min(earlier.lists[l], later.lists[l]);
   return m;
 }
 
@@ -74,9 +72,9 @@ SoakSample SoakMonitor::Take(double second, int passes, int levels) {
   s.openFiles = OpenFiles();
   s.passes = passes;
   s.levels = levels;
-  s.lists = {AdsManager::RewardLife.count(),   AdsManager::RewardDoubleCash.count(),
-             AdsManager::RewardCoins.count(),  AdsManager::RewardUnlock.count(),
-             AdsManager::RandomReward.count(), PlayerControls::OnPlayerSpawned.count(),
+  s.lists = {AdsManager::RewardLife.count(),      AdsManager::RewardDoubleCash.count(),
+             AdsManager::RewardCoins.count(),     AdsManager::RewardUnlock.count(),
+             AdsManager::RandomReward.count(),    PlayerControls::OnPlayerSpawned.count(),
              PlayerControls::OnPlayerDied.count()};
   return s;
 }
@@ -88,7 +86,8 @@ std::string SoakMonitor::Verdict(const std::vector<SoakSample>& s) {
   double first = Median(s, 0, q), last = Median(s, s.size() - q, s.size());
   if (first > 0 && last > first * 1.05) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "resident memory grew %.1f%% (median %.0f KiB in the first quarter, %.0f KiB in the last)",
+    std::snprintf(buf, sizeof buf,
+                  "resident memory grew %.1f%% (median %.0f KiB in the first quarter, %.0f KiB in the last)",
                   (last / first - 1) * 100, first, last);
     why += buf;
   }

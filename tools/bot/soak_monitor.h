@@ -12,11 +12,11 @@
 namespace bot {
 
 struct SoakSample {
-  double second = 0;        // wall-clock seconds since the soak began
+  double second = 0;  // wall-clock seconds since the soak began
   long residentKiB = 0;
   int openFiles = 0;
-  int passes = 0;           // whole games finished so far
-  int levels = 0;           // levels finished so far
+  int passes = 0;             // whole games finished so far
+  int levels = 0;             // levels finished so far
   std::vector<size_t> lists;  // parallel to SoakMonitor::ListNames()
 };
 

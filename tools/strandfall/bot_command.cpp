@@ -1,5 +1,7 @@
 // bot: plays the game headless from the main menu with a player's controls, level by level,
 // and reports how each level went; --soak loops whole games and watches the process.
+#include "bot_command.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <fstream>
 #include <memory>
 
-#include "bot_command.h"
 #include "commands.h"
 #include "tools/bot/game_run.h"
 #include "tools/bot/report_pictures.h"
@@ -43,7 +44,8 @@ bool WriteReport(const BotRequest& request, const bot::RunReport& report) {
   const std::string curve = "difficulty.png";
   bool ok = bot::DrawDifficultyCurve(report, (fs::path(request.reportDir) / curve).string(), error);
   for (const bot::LevelReport& level : report.levels)
-    ok = ok && bot::DrawLevelMap(level, (fs::path(request.reportDir) / bot::LevelPictureName(level.level)).string(), error);
+    ok = ok &&
+         bot::DrawLevelMap(level, (fs::path(request.reportDir) / bot::LevelPictureName(level.level)).string(), error);
   std::ofstream md(fs::path(request.reportDir) / "report.md");
   md << bot::ReportMarkdown(report, request.common.seed, curve);
   if (!md) error = "cannot write " + (fs::path(request.reportDir) / "report.md").string();
@@ -87,7 +89,8 @@ int RunSoak(const BotRequest& request, bot::BotOptions options) {
   options.firstLevel = 0;
   options.lastLevel = 14;
   const auto start = Clock::now();
-  const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.soakSeconds));
+  const auto end =
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.soakSeconds));
   // The first ten seconds warm up (the first scenes load, caches fill); readings start then
   // and the first sample closes their first ten seconds.
   auto nextReading = start + std::chrono::seconds(10);

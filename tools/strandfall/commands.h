@@ -8,8 +8,8 @@
 namespace strandfall {
 
 struct RunLength {
-  int frames = -1;       // < 0: not given
-  double seconds = -1;   // real seconds on the virtual clock; < 0: not given
+  int frames = -1;      // < 0: not given
+  double seconds = -1;  // real seconds on the virtual clock; < 0: not given
 };
 
 // With `watch`, the run is paced in real time and edits of the assets folder are applied live.
@@ -27,16 +27,16 @@ struct PlayRequest {
   std::string scene;  // empty: build index 0
   RunLength length;
   // The window (desktop runtime only).
-  std::string size;        // "WxH" pixels; empty: 1280x720
+  std::string size;  // "WxH" pixels; empty: 1280x720
   bool fullscreen = false;
-  std::string screenshot;  // PNG file written after the frames, then exit
-  bool fpsReport = false;  // time the frames after a warm-up and print the frame rate
-  int quality = -1;        // graphics quality level to start at; < 0: the default
-  bool gles = false;       // OpenGL ES 3.0 context only
-  bool touch = false;      // show the on-screen touch controls from the start
-  float dpi = 0;           // display density the touch controls are sized for; 0: as reported
-  std::string safeArea;    // "L,T,R,B" pixels kept clear of the user interface
-  bool watch = false;      // apply edits of the assets folder while it runs
+  std::string screenshot;              // PNG file written after the frames, then exit
+  bool fpsReport = false;              // time the frames after a warm-up and print the frame rate
+  int quality = -1;                    // graphics quality level to start at; < 0: the default
+  bool gles = false;                   // OpenGL ES 3.0 context only
+  bool touch = false;                  // show the on-screen touch controls from the start
+  float dpi = 0;                       // display density the touch controls are sized for; 0: as reported
+  std::string safeArea;                // "L,T,R,B" pixels kept clear of the user interface
+  bool watch = false;                  // apply edits of the assets folder while it runs
   std::vector<std::string> debugDraw;  // sight, hearing, nav, colliders
 };
 using PlayRunner = int (*)(const PlayRequest&);

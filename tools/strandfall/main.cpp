@@ -1,6 +1,5 @@
 // strandfall: the one executable (play, sim, scenario, validate, prefs, bot).
 #include <CLI/CLI.hpp>
-
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -69,21 +68,28 @@ int main(int argc, char** argv) {
   AddCommon(app, common);
 
   strandfall::PlayRequest play;
-  auto* playCmd = app.add_subcommand("play", "Play the game in a window (scene index 0 unless --scene; headless where no desktop runtime is built)");
+  auto* playCmd = app.add_subcommand(
+      "play", "Play the game in a window (scene index 0 unless --scene; headless where no desktop runtime is built)");
   playCmd->add_option("scene", play.scene, "Scene name, build index or .yaml file (default: build index 0)");
   AddLength(*playCmd, play.length, /*loadFrameCounts=*/false);
   std::string playSceneOption;
   playCmd->add_option("--scene", playSceneOption, "Scene name, build index or .yaml file (same as the argument)");
   playCmd->add_option("--size", play.size, "Window size WxH in pixels (default 1280x720)");
   playCmd->add_flag("--fullscreen", play.fullscreen, "Start in fullscreen (F11 toggles)");
-  playCmd->add_option("--screenshot", play.screenshot, "Render the frames (--frames, default 60), write this PNG and exit");
-  playCmd->add_flag("--fps-report", play.fpsReport,
-                    "Without vsync, run 60 warm-up frames, then time --frames frames (default 600) and print the frame rate");
-  playCmd->add_option("--quality", play.quality, "Graphics quality level to start at: 0 Low, 1 Medium, 2 High (the default)")
+  playCmd->add_option("--screenshot", play.screenshot,
+                      "Render the frames (--frames, default 60), write this PNG and exit");
+  playCmd->add_flag(
+      "--fps-report", play.fpsReport,
+      "Without vsync, run 60 warm-up frames, then time --frames frames (default 600) and print the frame rate");
+  playCmd
+      ->add_option("--quality", play.quality,
+                   "Graphics quality level to start at: 0 Low, 1 Medium, 2 High (the default)")
       ->check(CLI::Range(0, 2));
   playCmd->add_flag("--gles", play.gles, "Render on an OpenGL ES 3.0 context (the phones' API) instead of OpenGL 3.3");
   playCmd->add_flag("--touch", play.touch, "Show the on-screen touch controls from the start");
-  playCmd->add_option("--dpi", play.dpi, "Size the touch controls for a display of this many dots per inch (default: as reported)")
+  playCmd
+      ->add_option("--dpi", play.dpi,
+                   "Size the touch controls for a display of this many dots per inch (default: as reported)")
       ->check(CLI::Range(50.0f, 1200.0f));
   playCmd->add_option("--safe-area", play.safeArea,
                       "Insets L,T,R,B in pixels (a notch, rounded corners) that the user interface keeps clear of");
@@ -98,7 +104,9 @@ int main(int argc, char** argv) {
   sim->add_option("scene", simScene, "Scene name, build index or .yaml file")->required();
   AddLength(*sim, simLength, /*loadFrameCounts=*/true);
   bool simWatch = false;
-  sim->add_flag("--watch", simWatch, "Run at real-time pace (until stopped, unless --frames or --seconds) and apply edits of the assets folder as it runs");
+  sim->add_flag("--watch", simWatch,
+                "Run at real-time pace (until stopped, unless --frames or --seconds) and apply edits of the assets "
+                "folder as it runs");
 
   std::vector<std::string> scenarioFiles;
   bool json = false, verbose = false;
@@ -120,12 +128,15 @@ int main(int argc, char** argv) {
   prefs->add_option("args", prefsArgs, "KEY [VALUE]");
 
   strandfall::BotRequest botRequest;
-  auto* botCmd = app.add_subcommand("bot", "Play the game headless with a player's controls from a fresh store, level by level, and report");
+  auto* botCmd = app.add_subcommand(
+      "bot", "Play the game headless with a player's controls from a fresh store, level by level, and report");
   botCmd->add_option("--levels", botRequest.levels, "Levels to play, A-B or A (0 to 14)")->capture_default_str();
   botCmd->add_flag("--json", botRequest.json, "Print the report as one JSON object");
   botCmd->add_option("--report", botRequest.reportDir, "Write report.md and its pictures (PNG) into this folder");
-  botCmd->add_option("--soak", botRequest.soakSeconds,
-                     "Loop whole games (fresh store each) for this many wall-clock seconds, watching memory, files and handler lists")
+  botCmd
+      ->add_option("--soak", botRequest.soakSeconds,
+                   "Loop whole games (fresh store each) for this many wall-clock seconds, watching memory, files and "
+                   "handler lists")
       ->check(kPositive);
   botCmd->add_option("--time-limit", botRequest.timeLimit, "Game seconds a level may take, all attempts")
       ->capture_default_str()

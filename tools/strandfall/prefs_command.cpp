@@ -53,7 +53,8 @@ int RunPrefs(const CommonOptions& common, const std::string& action, const std::
   }
   if (action == "get") {
     if (!need(1, "get KEY")) return 2;
-    if (!store->HasKey(args[0])) std::fprintf(stderr, "%s is not set in %s; it reads 0\n", args[0].c_str(), where.c_str());
+    if (!store->HasKey(args[0]))
+      std::fprintf(stderr, "%s is not set in %s; it reads 0\n", args[0].c_str(), where.c_str());
     std::printf("%d\n", store->GetInt(args[0]));
     return 0;
   }

@@ -98,9 +98,9 @@ void ScenarioPlayer::RunStep(const host::DataNode& step, const ScenarioVariables
       for (auto& [key, value] : step.entries()) {
         if (key == "timeout") {
           double seconds = NeedBounded(Substitute(value, vars), "timeout", 1e-3, kSecondsInADay);
-          TimePoint deadline = std::chrono::steady_clock::now() +
-                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                   std::chrono::duration<double>(seconds));
+          TimePoint deadline =
+              std::chrono::steady_clock::now() +
+              std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
           if (deadline < stepDeadline_) {
             stepDeadline_ = deadline;
             stepSeconds_ = seconds;
@@ -143,7 +143,8 @@ void ScenarioPlayer::RunStep(const host::DataNode& step, const ScenarioVariables
         if (!each->IsSequence() || each->items().size() > kMostRepeats)
           FailAt(*each, "each is a list of rows, each a map of names to values");
         for (const host::DataNode& row : each->items()) {
-          if (!row.IsMap()) FailAt(row, "a row of each is a map of names to values, like {level: 3, scene: Gameplay_1}");
+          if (!row.IsMap())
+            FailAt(row, "a row of each is a map of names to values, like {level: 3, scene: Gameplay_1}");
           passes.push_back(vars);
           for (auto& [name, value] : row.entries()) {
             if (!value.IsScalar()) FailAt(value, "the value of " + name + " is a number or a text");
@@ -158,7 +159,8 @@ void ScenarioPlayer::RunStep(const host::DataNode& step, const ScenarioVariables
           std::string pass = "pass " + std::to_string(k + 1) + " of " + std::to_string(passes.size());
           if (each) {
             std::string row;
-            for (auto& [name, value] : each->items()[k].entries()) row += (row.empty() ? "" : ", ") + name + ": " + value.scalar();
+            for (auto& [name, value] : each->items()[k].entries())
+              row += (row.empty() ? "" : ", ") + name + ": " + value.scalar();
             pass += " {" + row + "}";
           }
           f.context = "repeat " + pass + (f.context.empty() ? "" : ", " + f.context);
@@ -209,7 +211,8 @@ host::GameObject* ScenarioPlayer::FindByPath(host::Engine& engine, const std::st
   std::vector<host::Scene*> order;
   if (engine.activeScene()) order.push_back(engine.activeScene());
   for (auto& s : engine.scenes())
-    if (s->role() == host::Scene::Role::Loaded && s->live() && s.get() != engine.activeScene()) order.push_back(s.get());
+    if (s->role() == host::Scene::Role::Loaded && s->live() && s.get() != engine.activeScene())
+      order.push_back(s.get());
   order.push_back(&engine.persistentScene());
   for (host::Scene* s : order)
     for (host::GameObject* r : s->roots()) {

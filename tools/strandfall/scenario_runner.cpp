@@ -46,7 +46,8 @@ FileSettings ReadSettings(const host::DataNode& root, const std::string& file, C
       int from, to;
       if (!SeedRange(*s, from, to)) FailAt(*s, "seeds is a range of whole numbers, like 1-5");
       if (to < from) FailAt(*s, "seeds " + s->scalar() + " runs backwards; write the lower seed first");
-      if (to - from >= kMostSeeds) FailAt(*s, "seeds " + s->scalar() + " is more than " + std::to_string(kMostSeeds) + " runs");
+      if (to - from >= kMostSeeds)
+        FailAt(*s, "seeds " + s->scalar() + " is more than " + std::to_string(kMostSeeds) + " runs");
       for (int k = from; k <= to; ++k) out.seeds.push_back(static_cast<uint64_t>(k));
     }
     if (const host::DataNode* d = root.Find("dt")) options.dt = NeedBounded(*d, "dt", 1e-4, 1);
@@ -128,7 +129,8 @@ std::vector<ScenarioResult> ScenarioRunner::Run(const std::string& file) {
                                          std::chrono::duration<double>(settings.timeout)),
                              settings.timeout);
       try {
-        if (!session.ok()) throw StepFailed{"", root.where(), {"", "", "the session could not start (see above)", {}}, {}};
+        if (!session.ok())
+          throw StepFailed{"", root.where(), {"", "", "the session could not start (see above)", {}}, {}};
         player.RunSteps(steps, {{"seed", std::to_string(seed)}}, &run.stepsRun);
         run.passed = true;
       } catch (const StepFailed& f) {
@@ -165,11 +167,21 @@ std::string Json(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];

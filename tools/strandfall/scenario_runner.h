@@ -20,10 +20,10 @@ struct ScenarioResult {
   // The failing step, when one failed.
   int line = 0;
   int column = 0;
-  std::string step;      // "expect_active"
-  std::string expected;  // what the step wanted
-  std::string found;     // what it found instead
-  std::string message;   // one line for people
+  std::string step;                   // "expect_active"
+  std::string expected;               // what the step wanted
+  std::string found;                  // what it found instead
+  std::string message;                // one line for people
   std::vector<std::string> errorLog;  // error lines the run wrote, for the report
   std::vector<std::string> printed;   // what `print` steps wrote, in order
 };

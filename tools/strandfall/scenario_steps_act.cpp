@@ -18,7 +18,7 @@ namespace strandfall {
 
 namespace {
 
-constexpr int kMostFrames = 10000000;  // one step; far beyond any play test
+constexpr int kMostFrames = 10000000;         // one step; far beyond any play test
 constexpr double kLongestStandStill = 600.0;  // real seconds game time may hold inside one game_seconds step
 
 host::KeyCode NeedKey(const host::DataNode& n) {
@@ -226,7 +226,8 @@ void ScenarioPlayer::Print(const host::DataNode& a) {
     std::string types;
     for (const auto& comp : go.components()) types += (types.empty() ? "" : ", ") + comp->type()->name;
     std::string children;
-    for (const host::Transform* t : go.transform().children()) children += (children.empty() ? "" : ", ") + t->gameObject().name();
+    for (const host::Transform* t : go.transform().children())
+      children += (children.empty() ? "" : ", ") + t->gameObject().name();
     printed_.push_back(at + path + (go.activeInHierarchy() ? " (active)" : " (inactive)") + ": " + types +
                        (children.empty() ? "" : "; children: " + children));
     return;

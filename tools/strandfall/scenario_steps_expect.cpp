@@ -179,8 +179,7 @@ void ScenarioPlayer::ExpectLogOrder(const host::DataNode& a) {
       for (size_t i = 0; i < next && !earlier; ++i) earlier = Hit(queries[k], lines[i]);
       std::string after = k == 0 ? "" : " after the " + queries[k - 1].what + " (\"" + lines[next - 1].text + "\")";
       Fail("no " + queries[k].what + after + (earlier ? "; there is one before it" : ""),
-           queries[k].what + (k == 0 ? "" : " after the " + queries[k - 1].what),
-           earlier ? "only before it" : "none");
+           queries[k].what + (k == 0 ? "" : " after the " + queries[k - 1].what), earlier ? "only before it" : "none");
     }
     next = at + 1;
   }
@@ -193,7 +192,8 @@ void ScenarioPlayer::ExpectCount(const host::DataNode& a) {
   const host::DataNode& want = Need(a, "count");
   if (!IsRange(want)) NeedWhole(want, "count", 0, INT32_MAX);
   bool inactive = false;
-  if (const host::DataNode* i = a.Find("inactive"); i && !i->AsBool(inactive)) FailAt(*i, "'inactive' is true or false");
+  if (const host::DataNode* i = a.Find("inactive"); i && !i->AsBool(inactive))
+    FailAt(*i, "'inactive' is true or false");
   size_t n = 0;
   for (auto& scene : engine_.scenes()) {
     if (!scene->live() || scene->role() == host::Scene::Role::Templates) continue;
@@ -205,7 +205,8 @@ void ScenarioPlayer::ExpectCount(const host::DataNode& a) {
   std::string what = std::string(inactive ? "objects" : "active objects") + (name ? " named " : " tagged ") +
                      Describe(name ? *name : *tag);
   if (!Matches(want, Text(std::to_string(n)), 0))
-    Fail(std::to_string(n) + " " + what + ", expected " + Describe(want), Describe(want) + " " + what, std::to_string(n));
+    Fail(std::to_string(n) + " " + what + ", expected " + Describe(want), Describe(want) + " " + what,
+         std::to_string(n));
 }
 
 void ScenarioPlayer::ExpectAbsent(const host::DataNode& a) {
@@ -213,7 +214,8 @@ void ScenarioPlayer::ExpectAbsent(const host::DataNode& a) {
   host::GameObject* go = FindByPath(engine_, path);
   const host::DataNode* c = a.IsMap() ? a.Find("component") : nullptr;
   if (!c) {
-    if (go) Fail(path + " is there (" + (go->activeInHierarchy() ? "active" : "inactive") + ")", "no object " + path, path);
+    if (go)
+      Fail(path + " is there (" + (go->activeInHierarchy() ? "active" : "inactive") + ")", "no object " + path, path);
     return;
   }
   // A component is looked for on an object that is there: a misspelt path must not pass.
@@ -221,7 +223,8 @@ void ScenarioPlayer::ExpectAbsent(const host::DataNode& a) {
   if (!c->IsScalar()) FailAt(*c, "'component' is a component type name");
   const host::TypeInfo* type = host::TypeRegistry::Get().Find(c->scalar());
   if (!type || type->kind != host::TypeKind::Component) FailAt(*c, "unknown component type '" + c->scalar() + "'");
-  if (go->GetComponent(*type)) Fail(path + " has a component " + type->name, "no " + type->name + " on " + path, type->name);
+  if (go->GetComponent(*type))
+    Fail(path + " has a component " + type->name, "no " + type->name + " on " + path, type->name);
 }
 
 void ScenarioPlayer::ExpectTimeScale(const host::DataNode& a) {

@@ -41,12 +41,14 @@ void ScenarioPlayer::ExpectAudio(const host::DataNode& a) {
   if (!audio) Fail("the engine has no audio system");
   double tolerance = ToleranceOf(a);
   // The listener: master volume and global pause.
-  if (const host::DataNode* v = a.Find("volume")) Expect(*v, Text(FormatNumber(audio->volume())), tolerance, "the master volume");
+  if (const host::DataNode* v = a.Find("volume"))
+    Expect(*v, Text(FormatNumber(audio->volume())), tolerance, "the master volume");
   if (const host::DataNode* p = a.Find("paused")) Expect(*p, Flag(audio->paused()), 0, "the global audio pause");
   const host::DataNode* object = a.Find("object");
   if (!object) {
     if (a.Find("playing") || a.Find("one_shots")) Fail("playing and one_shots need the object of the AudioSource");
-    if (!a.Find("volume") && !a.Find("paused")) Fail("expect_audio checks {object, playing, one_shots} or {volume, paused}");
+    if (!a.Find("volume") && !a.Find("paused"))
+      Fail("expect_audio checks {object, playing, one_shots} or {volume, paused}");
     return;
   }
   std::string path = NeedString(a, "object");
@@ -61,9 +63,11 @@ void ScenarioPlayer::ExpectAudio(const host::DataNode& a) {
     if (want->IsScalar() && want->scalar() == "none") {
       if (playing) Fail(path + " plays " + clip + ", expected nothing", "nothing", clip);
     } else if (want->AsBool(flag)) {
-      if (playing != flag) Fail(path + (playing ? " plays " + clip : " plays nothing"), flag ? "playing" : "nothing", found);
+      if (playing != flag)
+        Fail(path + (playing ? " plays " + clip : " plays nothing"), flag ? "playing" : "nothing", found);
     } else if (!playing || !TextMatches(*want, clip)) {
-      Fail(path + (playing ? " plays " + clip : " plays nothing") + ", expected " + Describe(*want), Describe(*want), found);
+      Fail(path + (playing ? " plays " + clip : " plays nothing") + ", expected " + Describe(*want), Describe(*want),
+           found);
     }
   }
   if (const host::DataNode* shots = a.Find("one_shots")) {
@@ -88,7 +92,8 @@ void ScenarioPlayer::ExpectAnimator(const host::DataNode& a) {
   if (!animator->hasController()) Fail("the Animator of '" + path + "' has no controller", "a controller", "none");
   if (const host::DataNode* s = a.Find("state")) Expect(*s, Text(animator->currentStateName()), 0, path + " state");
   if (const host::DataNode* c = a.Find("clip")) Expect(*c, Text(animator->currentClipName()), 0, path + " clip");
-  if (const host::DataNode* t = a.Find("in_transition")) Expect(*t, Flag(animator->IsInTransition()), 0, path + " in transition");
+  if (const host::DataNode* t = a.Find("in_transition"))
+    Expect(*t, Flag(animator->IsInTransition()), 0, path + " in transition");
   if (const host::DataNode* p = a.Find("parameter")) {
     if (!p->IsScalar()) FailAt(*p, "parameter is a parameter's name");
     const auto& params = animator->runtimeAnimatorController->parameters();
@@ -100,9 +105,15 @@ void ScenarioPlayer::ExpectAnimator(const host::DataNode& a) {
     }
     host::DataNode got;
     switch (it->type) {
-      case host::AnimatorControllerParameterType::Float: got = Text(FormatNumber(animator->GetFloat(it->name))); break;
-      case host::AnimatorControllerParameterType::Int: got = Text(std::to_string(animator->GetInteger(it->name))); break;
-      default: got = Flag(animator->GetBool(it->name)); break;
+      case host::AnimatorControllerParameterType::Float:
+        got = Text(FormatNumber(animator->GetFloat(it->name)));
+        break;
+      case host::AnimatorControllerParameterType::Int:
+        got = Text(std::to_string(animator->GetInteger(it->name)));
+        break;
+      default:
+        got = Flag(animator->GetBool(it->name));
+        break;
     }
     Expect(Need(a, "value"), got, ToleranceOf(a), path + " parameter " + it->name);
   } else if (a.Find("value")) {
@@ -167,20 +178,28 @@ void ScenarioPlayer::ExpectMaterial(const host::DataNode& a) {
 }
 
 void ScenarioPlayer::ExpectRenderSettings(const host::DataNode& a) {
-  NeedKeys(a, "expect_render_settings", {"fog", "fogColor", "fogMode", "fogDensity", "fogStartDistance",
-                                         "fogEndDistance", "ambientLight", "skybox", "tolerance"});
+  NeedKeys(a, "expect_render_settings",
+           {"fog", "fogColor", "fogMode", "fogDensity", "fogStartDistance", "fogEndDistance", "ambientLight", "skybox",
+            "tolerance"});
   if (a.entries().empty()) Fail("expect_render_settings names what to check: {fog: true, ambientLight: [...]}");
   double tolerance = ToleranceOf(a);
   for (auto& [key, want] : a.entries()) {
     host::DataNode got;
     if (key == "tolerance") continue;
-    if (key == "fog") got = Flag(host::RenderSettings::fog());
-    else if (key == "fogColor") got = host::FieldCodec<host::Color>::Write(host::RenderSettings::fogColor());
-    else if (key == "fogMode") got = host::FieldCodec<host::FogMode>::Write(host::RenderSettings::fogMode());
-    else if (key == "fogDensity") got = Text(FormatNumber(host::RenderSettings::fogDensity()));
-    else if (key == "fogStartDistance") got = Text(FormatNumber(host::RenderSettings::fogStartDistance()));
-    else if (key == "fogEndDistance") got = Text(FormatNumber(host::RenderSettings::fogEndDistance()));
-    else if (key == "ambientLight") got = host::FieldCodec<host::Color>::Write(host::RenderSettings::ambientLight());
+    if (key == "fog")
+      got = Flag(host::RenderSettings::fog());
+    else if (key == "fogColor")
+      got = host::FieldCodec<host::Color>::Write(host::RenderSettings::fogColor());
+    else if (key == "fogMode")
+      got = host::FieldCodec<host::FogMode>::Write(host::RenderSettings::fogMode());
+    else if (key == "fogDensity")
+      got = Text(FormatNumber(host::RenderSettings::fogDensity()));
+    else if (key == "fogStartDistance")
+      got = Text(FormatNumber(host::RenderSettings::fogStartDistance()));
+    else if (key == "fogEndDistance")
+      got = Text(FormatNumber(host::RenderSettings::fogEndDistance()));
+    else if (key == "ambientLight")
+      got = host::FieldCodec<host::Color>::Write(host::RenderSettings::ambientLight());
     else {
       host::Ref<host::Material> sky = host::RenderSettings::skybox();
       got = Text(sky ? sky->name() : "none");
@@ -206,7 +225,8 @@ void ScenarioPlayer::ExpectAd(const host::DataNode& a) {
   if (const host::DataNode* s = a.Find("shown"); s && !s->AsBool(shown)) FailAt(*s, "shown is true or false");
   std::string what = std::string(host::ads::ToString(*kind)) + " ad";
   if (*kind == host::ads::AdKind::Banner) {
-    if (network && *network != host::ads::Network::Mobile) FailAt(*a.Find("network"), "banners come from the mobile network only");
+    if (network && *network != host::ads::Network::Mobile)
+      FailAt(*a.Find("network"), "banners come from the mobile network only");
     std::optional<host::ads::AdPosition> position;
     if (const host::DataNode* p = a.Find("position")) {
       for (auto pos : {host::ads::AdPosition::Top, host::ads::AdPosition::Bottom, host::ads::AdPosition::TopLeft,
@@ -221,13 +241,15 @@ void ScenarioPlayer::ExpectAd(const host::DataNode& a) {
     std::string found = std::to_string(n) + " banner" + (n == 1 ? "" : "s") + " on screen";
     if (const host::DataNode* c = a.Find("count")) {
       if (!IsRange(*c)) NeedWhole(*c, "count", 0, 1000);
-      Expect(*c, Text(std::to_string(n)), 0, "the banners on screen" + std::string(position ? " at " + a.Find("position")->scalar() : ""));
+      Expect(*c, Text(std::to_string(n)), 0,
+             "the banners on screen" + std::string(position ? " at " + a.Find("position")->scalar() : ""));
     } else if ((n > 0) != shown) {
       Fail(found + ", expected " + (shown ? "one or more" : "none"), shown ? "a banner on screen" : "no banner", found);
     }
     return;
   }
-  if (a.Find("count") || a.Find("position")) Fail("count and position are for banners; one full-screen ad shows at a time");
+  if (a.Find("count") || a.Find("position"))
+    Fail("count and position are for banners; one full-screen ad shows at a time");
   const host::ads::AdOverlay& o = screen->overlay;
   bool match = o.showing && o.kind == *kind && (!network || o.network == *network) &&
                (!advertiser || TextMatches(*advertiser, o.advertiser));
@@ -235,8 +257,9 @@ void ScenarioPlayer::ExpectAd(const host::DataNode& a) {
                                       host::ads::ToString(o.network) + " network by " + o.advertiser + " on screen"
                                 : "no full-screen ad on screen";
   std::string wanted = what + (network ? std::string(" of the ") + host::ads::ToString(*network) + " network" : "");
-  if (match != shown) Fail(shown ? "no " + wanted + " on screen: " + found : "a " + wanted + " is on screen",
-                           (shown ? "" : "no ") + wanted + " on screen", found);
+  if (match != shown)
+    Fail(shown ? "no " + wanted + " on screen: " + found : "a " + wanted + " is on screen",
+         (shown ? "" : "no ") + wanted + " on screen", found);
 }
 
 }  // namespace strandfall

@@ -19,9 +19,7 @@ void Fail(std::string message, std::string expected, std::string found) {
   throw Failed{{std::move(expected), std::move(found), std::move(message), {}}};
 }
 
-void FailAt(const host::DataNode& at, std::string message) {
-  throw Failed{{"", "", std::move(message), at.where()}};
-}
+void FailAt(const host::DataNode& at, std::string message) { throw Failed{{"", "", std::move(message), at.where()}}; }
 
 std::string FormatNumber(double v) {
   char buf[32];
@@ -38,7 +36,8 @@ std::optional<double> Bound(const host::DataNode& range, const char* key) {
   const host::DataNode* n = range.Find(key);
   if (!n) return std::nullopt;
   double v;
-  if (!n->AsDouble(v) || !std::isfinite(v)) FailAt(*n, std::string(key) + " is a finite number, not '" + n->ToString() + "'");
+  if (!n->AsDouble(v) || !std::isfinite(v))
+    FailAt(*n, std::string(key) + " is a finite number, not '" + n->ToString() + "'");
   return v;
 }
 

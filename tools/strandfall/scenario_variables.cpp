@@ -44,9 +44,12 @@ class Expression {
   int64_t Sum() {
     int64_t v = Product();
     for (;;) {
-      if (Take('+')) v = Checked(v + Product());
-      else if (Take('-')) v = Checked(v - Product());
-      else return v;
+      if (Take('+'))
+        v = Checked(v + Product());
+      else if (Take('-'))
+        v = Checked(v - Product());
+      else
+        return v;
     }
   }
   int64_t Product() {
@@ -54,7 +57,8 @@ class Expression {
     for (;;) {
       if (Take('*')) {
         int64_t r = Unary();
-        if (v != 0 && (r > kLimit / (v < 0 ? -v : v) || r < -kLimit / (v < 0 ? -v : v))) Bad("the value is out of range");
+        if (v != 0 && (r > kLimit / (v < 0 ? -v : v) || r < -kLimit / (v < 0 ? -v : v)))
+          Bad("the value is out of range");
         v *= r;
       } else if (Take('/')) {
         int64_t r = Unary();

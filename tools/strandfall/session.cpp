@@ -1,4 +1,3 @@
-#include "host/ads/ad_network.h"
 #include "session.h"
 
 #include <cstdio>
@@ -6,6 +5,7 @@
 #include <filesystem>
 
 #include "game/register_types.h"
+#include "host/ads/ad_network.h"
 #include "host/prefs/data_dir.h"
 #include "host/scene/asset_database.h"
 #include "host/services.h"

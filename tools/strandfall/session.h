@@ -12,10 +12,10 @@
 namespace strandfall {
 
 struct CommonOptions {
-  std::string dataDir;     // empty: the command's default
-  std::string assets;      // empty: the engine's default assets folder
+  std::string dataDir;  // empty: the command's default
+  std::string assets;   // empty: the engine's default assets folder
   uint64_t seed = 1;
-  double dt = 1.0 / 60.0;  // virtual clock step, real seconds per frame
+  double dt = 1.0 / 60.0;        // virtual clock step, real seconds per frame
   std::vector<std::string> ads;  // simulated ad network settings, one YAML map each
 };
 

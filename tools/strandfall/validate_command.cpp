@@ -125,9 +125,9 @@ int RunValidate(const CommonOptions& common, const std::vector<std::string>& pat
       if (!fs::exists(scenes.ScenePath(name)))
         warnings.push_back(scenes.ScenePath(name) + ": scene '" + name + "' of the build has no file yet");
     std::vector<fs::path> found;
-    for (auto [folder, kind] : {std::pair{"prefabs", host::DocumentKind::Prefab},
-                                std::pair{"resources", host::DocumentKind::Resource},
-                                std::pair{"scenes", host::DocumentKind::Scene}}) {
+    for (auto [folder, kind] :
+         {std::pair{"prefabs", host::DocumentKind::Prefab}, std::pair{"resources", host::DocumentKind::Resource},
+          std::pair{"scenes", host::DocumentKind::Scene}}) {
       found.clear();
       Collect(fs::path(root) / folder, found, problems);
       std::sort(found.begin(), found.end());

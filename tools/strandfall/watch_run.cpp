@@ -25,7 +25,8 @@ int RunWatched(Session& session, RunLength length, int defaultFrames) {
   const int frames = length.frames >= 0 ? length.frames : (length.seconds >= 0 ? -1 : defaultFrames);
   for (int i = 1; !host::Application::quitRequested(); ++i) {
     if (frames >= 0 && i >= frames) break;
-    if (length.seconds >= 0 && std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(length.seconds))
+    if (length.seconds >= 0 &&
+        std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(length.seconds))
       break;
     reloader.Poll();
     engine.Frame();

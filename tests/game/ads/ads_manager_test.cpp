@@ -58,9 +58,9 @@ TEST(AdsManager, BannerOperationsBeforeTheirRequestDoNothing) {
 struct FallbackCase {
   const char* name;
   bool videoFills, mobileFills;
-  bool levelComplete;  // AdOnLevelComplete, else AdmobShowInterstitial
-  int shows;           // 0 none, 1 mobile, 2 video
-  bool requestsMobile;  // a new mobile interstitial is requested
+  bool levelComplete;              // AdOnLevelComplete, else AdmobShowInterstitial
+  int shows;                       // 0 none, 1 mobile, 2 video
+  bool requestsMobile;             // a new mobile interstitial is requested
   std::vector<std::string> lines;  // in this order
 };
 
@@ -89,19 +89,36 @@ TEST_P(InterstitialFallback, ShowsTheRightNetworkAndLogs) {
   EXPECT_EQ(w.world.log().Contains("Requesting new interstital"), c.requestsMobile);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InterstitialFallback,
-    ::testing::Values(
-        FallbackCase{"LevelCompletePrefersVideo", true, true, true, 2, false, {}},
-        FallbackCase{"LevelCompleteFallsBackToMobile", false, true, true, 1, false, {}},
-        FallbackCase{"LevelCompleteNeither", false, false, true, 0, true, {"Interstitial is not loaded", "Requesting new interstital"}},
-        FallbackCase{"AdmobFirst", true, true, false, 1, false, {}},
-        FallbackCase{"AdmobFallsBackToVideo", true, false, false, 2, true,
-                     {"Requesting new interstital", "Admob Interstitial is not loaded, showing Vidora Int"}},
-        FallbackCase{"AdmobNeither", false, false, false, 0, true,
-                     {"Requesting new interstital", "Admob Interstitial is not loaded, showing Vidora Int",
-                      "Vidora Interstitial is not ready"}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, InterstitialFallback,
+                         ::testing::Values(FallbackCase{"LevelCompletePrefersVideo", true, true, true, 2, false, {}},
+                                           FallbackCase{
+                                               "LevelCompleteFallsBackToMobile", false, true, true, 1, false, {}},
+                                           FallbackCase{"LevelCompleteNeither",
+                                                        false,
+                                                        false,
+                                                        true,
+                                                        0,
+                                                        true,
+                                                        {"Interstitial is not loaded", "Requesting new interstital"}},
+                                           FallbackCase{"AdmobFirst", true, true, false, 1, false, {}},
+                                           FallbackCase{"AdmobFallsBackToVideo",
+                                                        true,
+                                                        false,
+                                                        false,
+                                                        2,
+                                                        true,
+                                                        {"Requesting new interstital",
+                                                         "Admob Interstitial is not loaded, showing Vidora Int"}},
+                                           FallbackCase{"AdmobNeither",
+                                                        false,
+                                                        false,
+                                                        false,
+                                                        0,
+                                                        true,
+                                                        {"Requesting new interstital",
+                                                         "Admob Interstitial is not loaded, showing Vidora Int",
+                                                         "Vidora Interstitial is not ready"}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(AdsManager, VideoInterstitialResultsOnlyLog) {
   struct Row {
@@ -180,7 +197,8 @@ TEST(AdsManager, NoticeBoxGeometry) {
     int w, h;
     float x, y;
   };
-  for (Row r : {Row{1080, 1920, 340, 760}, Row{1081, 1920, 340, 760}, Row{1280, 720, 440, 160}, Row{1081, 1921, 340, 760}}) {
+  for (Row r :
+       {Row{1080, 1920, 340, 760}, Row{1081, 1920, 340, 760}, Row{1280, 720, 440, 160}, Row{1081, 1921, 340, 760}}) {
     AdsManager::NoticeBox b = AdsManager::NoticeBoxFor(r.w, r.h);
     EXPECT_EQ(b.x, r.x) << r.w;
     EXPECT_EQ(b.y, r.y) << r.h;

@@ -52,7 +52,9 @@ struct AdsWorld {
     return *ads;
   }
   // The network kind on screen now, or none.
-  bool Showing(Network n) const { return net.presentation().overlay.showing && net.presentation().overlay.network == n; }
+  bool Showing(Network n) const {
+    return net.presentation().overlay.showing && net.presentation().overlay.network == n;
+  }
   bool ShowingAny() const { return net.presentation().overlay.showing; }
 };
 

@@ -42,7 +42,7 @@ TEST_P(AdRetry, AFailedLoadIsRequestedAgainAfterGrowingWaits) {
   AdsManager& a = w.Start(false, 0);
   while (w.world.log().Count(c.requestLine) == 0 && host::Time::realtimeSinceStartup() < 1) w.world.Step();
   double last = host::Time::realtimeSinceStartup();  // the first request
-  w.world.AdvanceReal(0.5);                           // it found no fill
+  w.world.AdvanceReal(0.5);                          // it found no fill
   EXPECT_EQ(w.world.log().Count(c.requestLine), 1u);
   EXPECT_TRUE(w.world.Logged(std::string(c.what) + " failed to load (No fill); requesting again in 2 s"));
 
@@ -121,7 +121,8 @@ TEST_P(AdRetry, AnInvalidRequestIsReportedAndNotRetried) {
   a.AdmobRewardVideoIDAndroid = c.kind == AdKind::Rewarded ? "" : "unit/rewarded";
   w.world.AdvanceReal(130);
   EXPECT_EQ(w.world.log().Count(c.requestLine), 1u);
-  EXPECT_EQ(w.world.log().Count(std::string(c.what) + " failed to load (the ad unit id is empty); not requested again"), 1u);
+  EXPECT_EQ(w.world.log().Count(std::string(c.what) + " failed to load (the ad unit id is empty); not requested again"),
+            1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AdRetry,

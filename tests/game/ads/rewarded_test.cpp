@@ -17,8 +17,12 @@ struct EventCounter {
   bool offMainThread = false;
   std::thread::id main = std::this_thread::get_id();
   EventCounter() {
-    StaticEvent<>* events[] = {nullptr, &AdsManager::RewardLife, &AdsManager::RewardDoubleCash, &AdsManager::RewardCoins,
-                               &AdsManager::RewardUnlock, &AdsManager::RandomReward};
+    StaticEvent<>* events[] = {nullptr,
+                               &AdsManager::RewardLife,
+                               &AdsManager::RewardDoubleCash,
+                               &AdsManager::RewardCoins,
+                               &AdsManager::RewardUnlock,
+                               &AdsManager::RandomReward};
     for (int t = 1; t <= 5; ++t)
       events[t]->Add("counter", [this, t] {
         ++counts[t];

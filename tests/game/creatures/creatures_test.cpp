@@ -40,7 +40,8 @@ struct Level {
   }
   // A creature at `position` with an agent and an animator whose integers are preset to -1.
   template <class T>
-  T& Creature(const host::Vector3& position, std::initializer_list<const char*> ints, host::GameObject** out = nullptr) {
+  T& Creature(const host::Vector3& position, std::initializer_list<const char*> ints,
+              host::GameObject** out = nullptr) {
     auto& go = world.Create("Creature");
     go.SetActive(false);
     go.transform().SetPosition(position);

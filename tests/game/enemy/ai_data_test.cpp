@@ -1,10 +1,11 @@
 // The enemy settings record: derived values, the shared destroy delay, the player lookup, and
 // TimedDestroy reading the delay when it is constructed.
+#include "game/enemy/ai_data.h"
+
 #include <gtest/gtest.h>
 
-#include "support/case_name.h"
-#include "game/enemy/ai_data.h"
 #include "game/enemy/timed_destroy.h"
+#include "support/case_name.h"
 #include "support/world.h"
 
 using Hollin::Vexar::Enemy::AIData;
@@ -31,7 +32,10 @@ TEST_P(RetreatDistance, IsDerivedOnCreationWhateverTheSceneSays) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RetreatDistance,
                          ::testing::Values(RetreatCase{12, 99, 16}, RetreatCase{0, 5, 0}, RetreatCase{3, 0, 4}),
-                         [](const auto& info) { return test_support::CaseName("Sight", info.param.sightDistance, "Authored", info.param.authoredRetreat); });
+                         [](const auto& info) {
+                           return test_support::CaseName("Sight", info.param.sightDistance, "Authored",
+                                                         info.param.authoredRetreat);
+                         });
 
 TEST(AIDataRecord, SightChangedAtRunTimeMovesTheRetreatDistanceNextFrame) {
   host::testing::World world;

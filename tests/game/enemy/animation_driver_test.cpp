@@ -10,8 +10,8 @@ using Hollin::Vexar::Enemy::MechanimTriggerType;
 namespace {
 
 const std::vector<std::string> kTriggers{"isIdle", "isWalking", "isRunning", "isAiming", "isShooting", "isDead"};
-const std::vector<std::string> kBools{"isIdleBool",    "isWalkingBool",  "isRunningBool",
-                                      "isAimingBool",  "isShootingBool", "isDeadBool"};
+const std::vector<std::string> kBools{"isIdleBool",   "isWalkingBool",  "isRunningBool",
+                                      "isAimingBool", "isShootingBool", "isDeadBool"};
 const std::vector<std::string> kInts{"walk", "run", "aim", "shoot", "idle", "die"};
 
 // A standing enemy whose controller has stopped, so only the calls under test write parameters.
@@ -105,9 +105,8 @@ TEST(AnimationDriver, DeathRunsTheDeathEventsAfterWritingTheParameter) {
 
 TEST(AnimationDriver, TheFirstFrameShowsIdleAndTheShippedControllerAcceptsEveryDefaultName) {
   std::vector<std::string> errors;
-  auto shipped = host::AnimatorController::LoadFile(std::string(STRANDFALL_SOURCE_DIR) +
-                                                        "/assets/animators/enemy_humanoid.yaml",
-                                                    errors);
+  auto shipped = host::AnimatorController::LoadFile(
+      std::string(STRANDFALL_SOURCE_DIR) + "/assets/animators/enemy_humanoid.yaml", errors);
   ASSERT_TRUE(shipped) << (errors.empty() ? "" : errors.front());
   for (auto* names : {&kTriggers, &kBools, &kInts})
     for (auto& n : *names) EXPECT_GE(shipped->FindParameter(n), 0) << n;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "support/case_name.h"
 #include "enemy_scene.h"
 #include "game/enemy/player_health_manager.h"
 #include "host/core/time.h"
+#include "support/case_name.h"
 
 using namespace enemy_test;
 using Hollin::Vexar::Enemy::PlayerHealthManager;
@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SwitchOffDistance,
                                            SwitchOffCase{5, 12, 12, 12}),
                          [](const auto& info) {
                            const auto& c = info.param;
-                           return test_support::CaseName("SwitchOff", c.switchOff, "Sight", c.sight, "Hearing", c.hearing);
+                           return test_support::CaseName("SwitchOff", c.switchOff, "Sight", c.sight, "Hearing",
+                                                         c.hearing);
                          });
 
 TEST(EnemyController, TheSensorIsOffAtOrBeyondTheSwitchOffDistance) {
@@ -139,8 +140,8 @@ TEST_P(PauseLength, LiesInItsRangeAndANonPositiveDrawWaitsOneSecond) {
     EXPECT_LE(l, GetParam().longest + frame);
   }
   if (GetParam().maxWait < 3) {
-    int ones = static_cast<int>(std::count_if(lengths.begin(), lengths.end(),
-                                              [&](float l) { return std::abs(l - 1.0f) <= frame; }));
+    int ones = static_cast<int>(
+        std::count_if(lengths.begin(), lengths.end(), [&](float l) { return std::abs(l - 1.0f) <= frame; }));
     EXPECT_GT(ones, 0) << "some draws are non-positive and wait exactly one second";
   }
 }
@@ -178,12 +179,11 @@ TEST_P(PatrolRoute, VisitsTheWaypointsInItsOrder) {
   EXPECT_EQ(seen, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PatrolRoute,
-    ::testing::Values(RouteCase{"InOrder", 3, false, {1, 2, 0, 1, 2}},
-                      RouteCase{"RandomOfTwoAlternates", 2, true, {1, 0, 1, 0, 1, 0}},
-                      RouteCase{"RandomOfOneKeepsItsWaypoint", 1, true, {0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PatrolRoute,
+                         ::testing::Values(RouteCase{"InOrder", 3, false, {1, 2, 0, 1, 2}},
+                                           RouteCase{"RandomOfTwoAlternates", 2, true, {1, 0, 1, 0, 1, 0}},
+                                           RouteCase{"RandomOfOneKeepsItsWaypoint", 1, true, {0, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EnemyController, AStandingEnemyNeverPausesAndReturnsToWhereItStood) {
   EnemyScene s;

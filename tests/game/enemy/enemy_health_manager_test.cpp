@@ -1,11 +1,12 @@
 // The shared enemy health: one value for every manager, a hit flash, the slider and death audio.
+#include "game/enemy/enemy_health_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "game/enemy/enemy_health_manager.h"
 #include "host/audio/audio_source.h"
-#include "support/world.h"
 #include "host/ui/image.h"
 #include "host/ui/slider.h"
+#include "support/world.h"
 
 using Hollin::Vexar::HealthAndDamage::EnemyHealthManager;
 

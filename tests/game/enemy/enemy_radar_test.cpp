@@ -53,10 +53,9 @@ TEST_P(ViewCone, SeesOnlyInsideHalfTheViewAngleAndTheSightDistance) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ViewCone,
     ::testing::Values(ConeCase{"Ahead", 90, {0, 0, 8}, true}, ConeCase{"Inside", 90, {4, 0, 8}, true},
-                      ConeCase{"JustInside", 90, {7.97f, 0, 8}, true},   // 44.9 degrees
-                      ConeCase{"ExactlyHalfTheAngle", 90, {8, 0, 8}, false},
-                      ConeCase{"Outside", 90, {8, 0, 4}, false}, ConeCase{"Behind", 90, {0, 0, -5}, false},
-                      ConeCase{"WideConeEdge", 180, {8, 0, 0}, false},
+                      ConeCase{"JustInside", 90, {7.97f, 0, 8}, true},  // 44.9 degrees
+                      ConeCase{"ExactlyHalfTheAngle", 90, {8, 0, 8}, false}, ConeCase{"Outside", 90, {8, 0, 4}, false},
+                      ConeCase{"Behind", 90, {0, 0, -5}, false}, ConeCase{"WideConeEdge", 180, {8, 0, 0}, false},
                       ConeCase{"WideConeInside", 180, {8, 0, 0.02f}, true},
                       // the capsule's surface is what the 12-unit ray reaches
                       ConeCase{"NearTheSightDistance", 90, {0, 0, 12.2f}, true},

@@ -50,7 +50,8 @@ inline host::AnimatorController& EnemyController(host::testing::World& world) {
   c->SetName("TestEnemyController");
   c->AddState("Idle", "idle");
   using P = host::AnimatorControllerParameterType;
-  for (const char* t : {"isIdle", "isWalking", "isRunning", "isAiming", "isShooting", "isDead"}) c->AddParameter(t, P::Trigger);
+  for (const char* t : {"isIdle", "isWalking", "isRunning", "isAiming", "isShooting", "isDead"})
+    c->AddParameter(t, P::Trigger);
   for (const char* b : {"isIdleBool", "isWalkingBool", "isRunningBool", "isAimingBool", "isShootingBool", "isDeadBool"})
     c->AddParameter(b, P::Bool);
   for (const char* i : {"walk", "run", "aim", "shoot", "idle", "die"}) c->AddParameter(i, P::Int);
@@ -126,7 +127,8 @@ class EnemyScene {
     e.root->SetActive(true);
     return e;
   }
-  Enemy MakeEnemy(const host::Vector3& position, float yawDegrees = 0, const std::vector<host::Vector3>& waypoints = {}) {
+  Enemy MakeEnemy(const host::Vector3& position, float yawDegrees = 0,
+                  const std::vector<host::Vector3>& waypoints = {}) {
     return MakeEnemy(position, yawDegrees, waypoints, [](AIData&) {});
   }
 

@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include "support/case_name.h"
 #include "enemy_scene.h"
 #include "host/audio/audio_clip.h"
 #include "host/audio/audio_system.h"
@@ -12,6 +11,7 @@
 #include "host/physics/rigidbody.h"
 #include "host/scene/load_error.h"
 #include "host/scene/scene_service.h"
+#include "support/case_name.h"
 
 using namespace enemy_test;
 

@@ -1,7 +1,6 @@
 // Weather moods, flickering lights, control-room props, the tablet and the showcase pager.
 #include <gtest/gtest.h>
 
-#include "support/case_name.h"
 #include "game/environment/button_lamp.h"
 #include "game/environment/control_animate_lights.h"
 #include "game/environment/controls.h"
@@ -14,6 +13,7 @@
 #include "game/register_types.h"
 #include "host/render/render_settings.h"
 #include "host/scene/asset_database.h"
+#include "support/case_name.h"
 #include "support/world.h"
 
 namespace {
@@ -81,15 +81,15 @@ TEST_P(Weather, EachModeSetsExactlyItsRow) {
   EXPECT_EQ(beam.activeSelf(), c.mode == 4);  // the wet night lights the car 10 s later
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, Weather,
-    ::testing::Values(WeatherCase{0, false, false, 0.77f, false, {}, false},
-                      WeatherCase{1, false, true, 1.0f, false, {}, false},
-                      WeatherCase{2, false, true, 0.2f, false, {}, false},
-                      WeatherCase{3, true, true, 0.5f, true, {0.4905f, 0.4905f, 0.4905f, 1}, false},
-                      WeatherCase{4, true, true, 0.0f, true, {0.3215f, 0.3176f, 0.3176f, 1}, true},
-                      WeatherCase{5, false, false, 0.77f, false, {}, false}),
-    [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
+INSTANTIATE_TEST_SUITE_P(Modes, Weather,
+                         ::testing::Values(WeatherCase{0, false, false, 0.77f, false, {}, false},
+                                           WeatherCase{1, false, true, 1.0f, false, {}, false},
+                                           WeatherCase{2, false, true, 0.2f, false, {}, false},
+                                           WeatherCase{
+                                               3, true, true, 0.5f, true, {0.4905f, 0.4905f, 0.4905f, 1}, false},
+                                           WeatherCase{4, true, true, 0.0f, true, {0.3215f, 0.3176f, 0.3176f, 1}, true},
+                                           WeatherCase{5, false, false, 0.77f, false, {}, false}),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 TEST(Weather, MissingLightAndHeadLightAreWarningsAndTheRestApplies) {
   EnvWorld w;
@@ -157,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Colours, Lamp,
                                            LampCase{true, 3, {0, 0.33f, 1, 1}},
                                            LampCase{true, 7, {0.5f, 0.5f, 0.5f, 0.5f}}),
                          [](const auto& info) {
-                           return info.param.on ? test_support::CaseName("Colour", info.param.color) : std::string("Off");
+                           return info.param.on ? test_support::CaseName("Colour", info.param.color)
+                                                : std::string("Off");
                          });
 
 TEST(ControlAnimateLights, StepsOnItsPeriodAndDrawsEachLamp) {

@@ -6,9 +6,9 @@
 #include "game/player/player_controls.h"
 #include "host/ads/ad_mediation.h"
 #include "host/ads/ad_network.h"
-#include "support/world.h"
 #include "host/ui/canvas.h"
 #include "host/ui/image.h"
+#include "support/world.h"
 
 namespace flow_test {
 

@@ -29,7 +29,9 @@ class HookProbe : public host::Behaviour {
   host::Ref<host::GameObject> p2;
   void OnStart() { ++starts; }
   void OnPlayer() { p2ActiveAtPlayerEvent = p2->activeSelf(); }
-  static void Reflect(host::TypeBuilder<HookProbe>& t) { t.Op("OnStart", &HookProbe::OnStart).Op("OnPlayer", &HookProbe::OnPlayer); }
+  static void Reflect(host::TypeBuilder<HookProbe>& t) {
+    t.Op("OnStart", &HookProbe::OnStart).Op("OnPlayer", &HookProbe::OnPlayer);
+  }
 };
 
 host::PersistentCall CallOn(host::GameObject& target, const char* op) {
@@ -101,7 +103,7 @@ TEST(GameManager, SecondManagerRemovesItselfAndStartsNothing) {
   s.world.Step();
   EXPECT_EQ(GameManager::Instance.get(), &first);
   EXPECT_FALSE(secondRef);
-  EXPECT_TRUE(secondObject);       // only the behaviour goes
+  EXPECT_TRUE(secondObject);        // only the behaviour goes
   EXPECT_FALSE(s.p1.activeSelf());  // the duplicate did not start the level again
 }
 

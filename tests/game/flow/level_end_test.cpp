@@ -1,6 +1,8 @@
 // Level goals and the level-end screens: firing once, tags, the cash draw and its doubling.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "flow_scene.h"
 #include "game/ads/ads_manager.h"
 #include "game/flow/level_complete.h"
@@ -12,8 +14,6 @@
 #include "host/prefs/player_prefs.h"
 #include "host/scene/scene_service.h"
 #include "host/ui/text.h"
-
-#include <functional>
 
 using flow_test::FlowScene;
 
@@ -164,9 +164,12 @@ TEST(LevelEndScreens, ButtonsLoadTheirScenes) {
     const char* scene;  // "" : build index 0
   };
   for (const Row& r :
-       {Row{"CompleteMainMenu", [](Screen& s) { s.complete.AddComponent<LevelCompleteCanvas>()->OnMainMenu(); }, "MainMenu"},
-        Row{"CompleteNext", [](Screen& s) { s.complete.AddComponent<LevelCompleteCanvas>()->OnNextLevel(); }, "LevelSelection"},
-        Row{"CompleteRestart", [](Screen& s) { s.complete.AddComponent<LevelCompleteCanvas>()->OnRestart(); }, "LevelSelection"},
+       {Row{"CompleteMainMenu", [](Screen& s) { s.complete.AddComponent<LevelCompleteCanvas>()->OnMainMenu(); },
+            "MainMenu"},
+        Row{"CompleteNext", [](Screen& s) { s.complete.AddComponent<LevelCompleteCanvas>()->OnNextLevel(); },
+            "LevelSelection"},
+        Row{"CompleteRestart", [](Screen& s) { s.complete.AddComponent<LevelCompleteCanvas>()->OnRestart(); },
+            "LevelSelection"},
         Row{"FailMainMenu", [](Screen& s) { s.gm->OnMainMenu(); }, "MainMenu"},
         Row{"FailRestart", [](Screen& s) { s.gm->OnRestartGame(); }, "MainMenu"},
         Row{"NextMission", [](Screen& s) { s.gm->OnNextMission(); }, "MainMenu"}}) {

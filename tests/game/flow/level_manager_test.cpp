@@ -1,8 +1,9 @@
 // Level set-up: which level of a gameplay scene the stored level activates, where the player
 // goes, and what a bad index does.
+#include "game/flow/level_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "game/flow/level_manager.h"
 #include "game/flow/level_scenes.h"
 #include "host/prefs/player_prefs.h"
 #include "support/world.h"
@@ -87,18 +88,14 @@ TEST_P(LevelManagerOpens, ActivatesTheSceneLocalLevelAndPlacesThePlayer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelManagerOpens,
-    ::testing::Values(LevelCase{"FirstScene_Level0", 0, 4, false, 0, 0}, LevelCase{"FirstScene_Level2", 2, 4, false, 0, 2},
-                      LevelCase{"FirstScene_Level3_NoOffset", 3, 4, false, 0, 3},
-                      LevelCase{"SecondScene_Level4", 4, 5, false, 0, 0},
-                      LevelCase{"SecondScene_Level8", 8, 5, false, 0, 4},
-                      LevelCase{"ThirdScene_Level9", 9, 3, false, 0, 0},
-                      LevelCase{"ThirdScene_Level11", 11, 3, false, 0, 2},
-                      LevelCase{"FourthScene_Level12", 12, 3, false, 0, 0},
-                      LevelCase{"FourthScene_Level14", 14, 3, false, 0, 2},
-                      LevelCase{"TestModeIgnoresTheStore", 9, 4, true, 1, 1},
-                      LevelCase{"Level15IsOutsideTheLastScene", 15, 3, false, 0, -1},
-                      LevelCase{"NegativeLevel", -1, 4, false, 0, -1},
-                      LevelCase{"SceneListsTooShort", 2, 2, false, 0, -1}),
+    ::testing::Values(
+        LevelCase{"FirstScene_Level0", 0, 4, false, 0, 0}, LevelCase{"FirstScene_Level2", 2, 4, false, 0, 2},
+        LevelCase{"FirstScene_Level3_NoOffset", 3, 4, false, 0, 3}, LevelCase{"SecondScene_Level4", 4, 5, false, 0, 0},
+        LevelCase{"SecondScene_Level8", 8, 5, false, 0, 4}, LevelCase{"ThirdScene_Level9", 9, 3, false, 0, 0},
+        LevelCase{"ThirdScene_Level11", 11, 3, false, 0, 2}, LevelCase{"FourthScene_Level12", 12, 3, false, 0, 0},
+        LevelCase{"FourthScene_Level14", 14, 3, false, 0, 2}, LevelCase{"TestModeIgnoresTheStore", 9, 4, true, 1, 1},
+        LevelCase{"Level15IsOutsideTheLastScene", 15, 3, false, 0, -1}, LevelCase{"NegativeLevel", -1, 4, false, 0, -1},
+        LevelCase{"SceneListsTooShort", 2, 2, false, 0, -1}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LevelManager, ShortSpawnListActivatesNothing) {

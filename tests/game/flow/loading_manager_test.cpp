@@ -1,7 +1,8 @@
 // The loading screen: the level-to-scene table, the 10-second real-time wait and the label.
+#include "game/frontend/loading_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "game/frontend/loading_manager.h"
 #include "host/core/time.h"
 #include "host/prefs/player_prefs.h"
 #include "host/scene/asset_database.h"

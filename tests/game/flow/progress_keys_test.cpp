@@ -1,9 +1,10 @@
 // The guarded cash change: additions hold at the 32-bit limits.
+#include "game/flow/progress_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "game/flow/progress_keys.h"
 #include "host/prefs/player_prefs.h"
 #include "support/world.h"
 

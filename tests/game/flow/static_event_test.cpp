@@ -1,7 +1,8 @@
 // The class-wide event lists: order, duplicates, removal by owner and handler, dead owners.
+#include "game/flow/static_event.h"
+
 #include <gtest/gtest.h>
 
-#include "game/flow/static_event.h"
 #include "support/world.h"
 
 namespace {

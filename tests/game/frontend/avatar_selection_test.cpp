@@ -1,19 +1,20 @@
 // The character screen: first visit, browsing with wrap-around, buying, ten unlock videos,
 // rewards that arrive after browsing, selection, and bad scene-authored lists.
+#include "game/frontend/avatar_selection.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "support/case_name.h"
 #include "game/ads/ads_manager.h"
-#include "game/frontend/avatar_selection.h"
 #include "game/register_types.h"
 #include "host/prefs/player_prefs.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
-#include "support/world.h"
 #include "host/ui/text.h"
+#include "support/case_name.h"
+#include "support/world.h"
 
 using host::PlayerPrefs;
 
@@ -280,11 +281,13 @@ TEST(AvatarSelection, AShortPriceListIsAnErrorAndNothingIsPaid) {
   PlayerPrefs::SetInt("Currency", 5000);
   sc.Open();
   sc.s->OnLeftKey();  // Kai has no price
-  EXPECT_TRUE(sc.world.log().Contains(host::LogLevel::Error, "CharacterScreen: AvatarSelection has no price for character 2"));
+  EXPECT_TRUE(
+      sc.world.log().Contains(host::LogLevel::Error, "CharacterScreen: AvatarSelection has no price for character 2"));
   sc.s->BuyPlayer();
   EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 5000);
   EXPECT_EQ(PlayerPrefs::GetInt("KaiOwned"), 0);
-  EXPECT_TRUE(sc.world.log().Contains(host::LogLevel::Error, "no valid price for character 2 ('Kai'); nothing is bought"));
+  EXPECT_TRUE(
+      sc.world.log().Contains(host::LogLevel::Error, "no valid price for character 2 ('Kai'); nothing is bought"));
 }
 
 TEST(AvatarSelection, ANegativePriceIsAnErrorAndNothingIsPaid) {
@@ -301,7 +304,8 @@ TEST(AvatarSelection, AnIndexOutsideTheCharactersIsReportedAndTouchesNothing) {
   Screen sc;
   PlayerPrefs::SetInt("Currency", 5000);
   sc.Open(5);
-  EXPECT_TRUE(sc.world.log().Contains(host::LogLevel::Error, "playerIndex 5 is outside 'rider', which holds 3 characters"));
+  EXPECT_TRUE(
+      sc.world.log().Contains(host::LogLevel::Error, "playerIndex 5 is outside 'rider', which holds 3 characters"));
   sc.s->BuyPlayer();
   AdsManager::RewardUnlock.Raise();
   EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 5000);

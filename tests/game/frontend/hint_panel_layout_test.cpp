@@ -7,9 +7,9 @@
 #include "host/scene/asset_database.h"
 #include "host/scene/prefab_library.h"
 #include "host/scene/scene_service.h"
-#include "support/world.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/text.h"
+#include "support/world.h"
 
 TEST(HintPanelLayout, CashLabelAndAmountDoNotOverlap) {
   host::testing::World world;

@@ -1,16 +1,17 @@
 // The hint screen: buying at 100, refusing at 99, the coin reward per existing screen, the hint
 // of the scene-local level, and bad scene-authored lists.
+#include "game/frontend/hint_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "game/ads/ads_manager.h"
 #include "game/flow/level_manager.h"
-#include "game/frontend/hint_screen.h"
 #include "game/register_types.h"
 #include "host/prefs/player_prefs.h"
-#include "support/world.h"
 #include "host/ui/text.h"
+#include "support/world.h"
 
 using host::PlayerPrefs;
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/case_name.h"
 #include "game/ads/ads_manager.h"
 #include "game/frontend/crosspromotion.h"
 #include "game/frontend/graphics_level.h"
@@ -26,13 +25,14 @@
 #include "host/render/quality_settings.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
-#include "support/world.h"
 #include "host/ui/button.h"
 #include "host/ui/canvas.h"
 #include "host/ui/image.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/slider.h"
 #include "host/ui/text.h"
+#include "support/case_name.h"
+#include "support/world.h"
 
 using host::PlayerPrefs;
 
@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainMenuBalance,
                                            BalanceCase{true, 1234567, "1234567"}, BalanceCase{true, -5, "-5"},
                                            BalanceCase{true, 2147483647, "2147483647"}),
                          [](const auto& info) {
-                           return info.param.present ? test_support::CaseName("Stored", info.param.stored) : std::string("NeverStored");
+                           return info.param.present ? test_support::CaseName("Stored", info.param.stored)
+                                                     : std::string("NeverStored");
                          });
 
 TEST(MainMenuManager, BonusReplacesTheBalanceWithAThousand) {
@@ -425,7 +426,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SocialButtons,
                                            SocialCase{socialButtons::instaGram, false},
                                            SocialCase{socialButtons::privacyPolicy, true}),
                          [](const auto& info) {
-                           return test_support::CaseWord(host::EnumNames<socialButtons>::Get()->at(static_cast<size_t>(info.param.kind)).first);
+                           return test_support::CaseWord(
+                               host::EnumNames<socialButtons>::Get()->at(static_cast<size_t>(info.param.kind)).first);
                          });
 
 TEST(SocialButton, UnknownPageNumberOpensNothing) {
@@ -490,13 +492,12 @@ TEST_P(LinksFile, IsReadOrReportedWithItsPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinksFile,
     ::testing::Values(LinksFileCase{"social: https://a.example/s\nprivacy_policy: https://a.example/p\n", true, ""},
-                      LinksFileCase{"social: https://a.example/s\nsocail: x\n", false, "links.yaml:2:9: unknown key 'socail'"},
+                      LinksFileCase{"social: https://a.example/s\nsocail: x\n", false,
+                                    "links.yaml:2:9: unknown key 'socail'"},
                       LinksFileCase{"social: [a, b]\n", false, "'social' must be one address"},
                       LinksFileCase{"- social\n", false, "expected a map"},
                       LinksFileCase{"social: {\n", false, "links.yaml"}),
-                         [](const auto& info) {
-                      return info.param.ok ? std::string("Read") : test_support::CaseWord(info.param.error);
-                    });
+    [](const auto& info) { return info.param.ok ? std::string("Read") : test_support::CaseWord(info.param.error); });
 
 TEST(LinkSettings, MissingFileIsAnErrorLineAndOpensNothing) {
   host::testing::World world;

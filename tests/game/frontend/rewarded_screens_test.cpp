@@ -9,8 +9,8 @@
 #include "game/register_types.h"
 #include "host/ads/ad_network.h"
 #include "host/prefs/player_prefs.h"
-#include "support/world.h"
 #include "host/ui/text.h"
+#include "support/world.h"
 
 using host::PlayerPrefs;
 using host::ads::AdKind;
@@ -89,5 +89,6 @@ TEST_P(RewardedScreens, CoinsVideoPaysTenOnlyWhenAnAdFills) {
   EXPECT_EQ(PlayerPrefs::GetInt("Currency"), fill ? 105 : 95);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fill, RewardedScreens, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? std::string("Filled") : std::string("NotFilled"); });
+INSTANTIATE_TEST_SUITE_P(Fill, RewardedScreens, ::testing::Values(true, false), [](const auto& info) {
+  return info.param ? std::string("Filled") : std::string("NotFilled");
+});

@@ -1,8 +1,9 @@
 // The reset of the game's class-wide values between runs in one process.
+#include "game/class_wide_state.h"
+
 #include <gtest/gtest.h>
 
 #include "game/ads/ads_manager.h"
-#include "game/class_wide_state.h"
 #include "game/enemy/ai_data.h"
 #include "game/enemy/enemy_health_manager.h"
 #include "game/enemy/player_health_manager.h"

@@ -1,12 +1,13 @@
 // Dialogs play on real time through a paused game; the typewriter types on game time.
+#include "game/story/story_mode.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/story/story_mode.h"
-#include "game/story/ui_text_type_writer.h"
 #include "game/register_types.h"
+#include "game/story/ui_text_type_writer.h"
 #include "support/world.h"
 
 namespace {
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoryPairs,
                          ::testing::Values(PairsCase{0, 0}, PairsCase{6, 0}, PairsCase{-1, 0}, PairsCase{1, 2},
                                            PairsCase{5, 10}),
                          [](const auto& info) {
-                           return "Pairs" + std::to_string(info.index) + "_" + std::to_string(info.param.pairs < 0 ? 0 : info.param.pairs);
+                           return "Pairs" + std::to_string(info.index) + "_" +
+                                  std::to_string(info.param.pairs < 0 ? 0 : info.param.pairs);
                          });
 
 TEST(StoryMode, DeactivatingThePanelStopsTheExchange) {
@@ -156,7 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"Accents", "Zo\u00eb!", {"Z", "Zo", "Zo\u00eb", "Zo\u00eb!"}},
         TypedCase{"ThreeAndFourBytes", "\u65e5\U0001F642x", {"\u65e5", "\u65e5\U0001F642", "\u65e5\U0001F642x"}},
         // A lone continuation byte, a lead byte cut short and an invalid lead each type as one byte.
-        TypedCase{"BrokenBytes", "a\x80\xC3" "b\xFF", {"a", "a\x80", "a\x80\xC3", "a\x80\xC3" "b", "a\x80\xC3" "b\xFF"}}),
+        TypedCase{"BrokenBytes",
+                  "a\x80\xC3"
+                  "b\xFF",
+                  {"a", "a\x80", "a\x80\xC3",
+                   "a\x80\xC3"
+                   "b",
+                   "a\x80\xC3"
+                   "b\xFF"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UITextTypeWriter, EmptyLabelStaysEmpty) {

@@ -1,12 +1,13 @@
 // The rewards package: daily prizes by streak day, timed prizes with their wait, the panel,
 // and progress that survives a restart of the process.
+#include "host/ads/daily_rewards.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "host/ads/daily_rewards.h"
 #include "host/ads/timed_rewards.h"
 #include "host/prefs/player_prefs.h"
 #include "host/scene/yaml_reader.h"
@@ -26,7 +27,9 @@ constexpr int64_t kNoon = 1767268800;  // 2026-01-01T12:00:00Z
 class DailyPayer : public host::Behaviour {
  public:
   std::vector<int> days;
-  void OnEnable() override { id = DailyRewards::instance().onClaimPrize.Add([this](int day) { OnClaim(day); }); }
+  void OnEnable() override {
+    id = DailyRewards::instance().onClaimPrize.Add([this](int day) { OnClaim(day); });
+  }
   void OnDisable() override { DailyRewards::instance().onClaimPrize.Remove(id); }
   void OnClaim(int day) {
     days.push_back(day);
@@ -263,12 +266,13 @@ TEST(RewardsPackage, ConfigurationIsReadAndCheckedWholly) {
   RewardsWorld w;
   host::DataNode node;
   std::string error;
-  ASSERT_TRUE(host::ReadYamlText("{after_last_day: repeat_last, rewards: [{unit: Coins, reward: 5}]}", "d.yaml", node,
-                                 error));
+  ASSERT_TRUE(
+      host::ReadYamlText("{after_last_day: repeat_last, rewards: [{unit: Coins, reward: 5}]}", "d.yaml", node, error));
   ASSERT_TRUE(w.daily.Configure(node, error)) << error;
   EXPECT_EQ(w.daily.rewards, (std::vector<Reward>{{"Coins", 5}}));
   EXPECT_FALSE(w.daily.restartAfterLastDay);
-  ASSERT_TRUE(host::ReadYamlText("{wait: 60, rewards: [{unit: Coins, reward: 5}, {unit: Coins}]}", "t.yaml", node, error));
+  ASSERT_TRUE(
+      host::ReadYamlText("{wait: 60, rewards: [{unit: Coins, reward: 5}, {unit: Coins}]}", "t.yaml", node, error));
   EXPECT_FALSE(w.timed.Configure(node, error));
   EXPECT_NE(error.find("t.yaml:1:"), std::string::npos) << error;
   EXPECT_EQ(w.timed.waitSeconds, 3600) << "nothing applied";

@@ -1,10 +1,11 @@
 // The mobile ad SDK stand-in: what each network outcome reports, and nothing else.
+#include "host/ads/mobile_ads.h"
+
 #include <memory>
 
 #include "ads_test_support.h"
 #include "host/ads/banner_view.h"
 #include "host/ads/interstitial_ad.h"
-#include "host/ads/mobile_ads.h"
 #include "host/ads/rewarded_ad.h"
 #include "host/ads/rewarded_interstitial_ad.h"
 
@@ -17,17 +18,21 @@ namespace {
 
 void Watch(InterstitialAd& ad, Journal& j) {
   ad.OnAdLoaded.Add([&j](InterstitialAd&, const AdEventArgs&) { j.Add("loaded"); });
-  ad.OnAdFailedToLoad.Add([&j](InterstitialAd&, const AdFailedEventArgs& e) { j.Add("failed to load: " + e.error.message); });
+  ad.OnAdFailedToLoad.Add(
+      [&j](InterstitialAd&, const AdFailedEventArgs& e) { j.Add("failed to load: " + e.error.message); });
   ad.OnAdOpening.Add([&j](InterstitialAd&, const AdEventArgs&) { j.Add("opening"); });
-  ad.OnAdFailedToShow.Add([&j](InterstitialAd&, const AdFailedEventArgs& e) { j.Add("failed to show: " + e.error.message); });
+  ad.OnAdFailedToShow.Add(
+      [&j](InterstitialAd&, const AdFailedEventArgs& e) { j.Add("failed to show: " + e.error.message); });
   ad.OnAdClosed.Add([&j](InterstitialAd&, const AdEventArgs&) { j.Add("closed"); });
 }
 
 void Watch(RewardedAd& ad, Journal& j) {
   ad.OnAdLoaded.Add([&j](RewardedAd&, const AdEventArgs&) { j.Add("loaded"); });
-  ad.OnAdFailedToLoad.Add([&j](RewardedAd&, const AdFailedEventArgs& e) { j.Add("failed to load: " + e.error.message); });
+  ad.OnAdFailedToLoad.Add(
+      [&j](RewardedAd&, const AdFailedEventArgs& e) { j.Add("failed to load: " + e.error.message); });
   ad.OnAdOpening.Add([&j](RewardedAd&, const AdEventArgs&) { j.Add("opening"); });
-  ad.OnAdFailedToShow.Add([&j](RewardedAd&, const AdFailedEventArgs& e) { j.Add("failed to show: " + e.error.message); });
+  ad.OnAdFailedToShow.Add(
+      [&j](RewardedAd&, const AdFailedEventArgs& e) { j.Add("failed to show: " + e.error.message); });
   ad.OnUserEarnedReward.Add([&j](RewardedAd&, const Reward& r) { j.Add("earned " + r.Type); });
   ad.OnAdClosed.Add([&j](RewardedAd&, const AdEventArgs&) { j.Add("closed"); });
 }
@@ -68,8 +73,10 @@ TEST_P(MobileOutcomesOnSdkThread, ReportsExactlyTheExpectedNotifications) {
   EXPECT_FALSE(isLoaded());
   w.Real(0.2);
   if (isLoaded()) {
-    if (interstitial) interstitial->Show();
-    else rewarded->Show();
+    if (interstitial)
+      interstitial->Show();
+    else
+      rewarded->Show();
     EXPECT_FALSE(isLoaded()) << "a shown ad is used up";
     if (c.endsAfter > 0) {
       w.Real(c.endsAfter - 0.1);
@@ -88,13 +95,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutcomeCase{"InterstitialFinish", "interstitial", "outcome: finish", {"loaded", "opening", "closed"}, 5},
         OutcomeCase{"InterstitialSkip", "interstitial", "outcome: skip", {"loaded", "opening", "closed"}, 3},
-        OutcomeCase{"InterstitialCloseEarly", "interstitial", "outcome: close_early", {"loaded", "opening", "closed"}, 1},
-        OutcomeCase{"InterstitialFail", "interstitial", "outcome: fail", {"loaded", "failed to show: the ad failed to show"}, -1},
+        OutcomeCase{
+            "InterstitialCloseEarly", "interstitial", "outcome: close_early", {"loaded", "opening", "closed"}, 1},
+        OutcomeCase{"InterstitialFail",
+                    "interstitial",
+                    "outcome: fail",
+                    {"loaded", "failed to show: the ad failed to show"},
+                    -1},
         OutcomeCase{"InterstitialNoFill", "interstitial", "fill: false", {"failed to load: No fill"}, -1},
-        OutcomeCase{"RewardedFinish", "rewarded", "outcome: finish", {"loaded", "opening", "earned coins", "closed"}, 5},
+        OutcomeCase{
+            "RewardedFinish", "rewarded", "outcome: finish", {"loaded", "opening", "earned coins", "closed"}, 5},
         OutcomeCase{"RewardedSkip", "rewarded", "outcome: skip", {"loaded", "opening", "closed"}, 3},
         OutcomeCase{"RewardedCloseEarly", "rewarded", "outcome: close_early", {"loaded", "opening", "closed"}, 1},
-        OutcomeCase{"RewardedFail", "rewarded", "outcome: fail", {"loaded", "failed to show: the ad failed to show"}, -1},
+        OutcomeCase{
+            "RewardedFail", "rewarded", "outcome: fail", {"loaded", "failed to show: the ad failed to show"}, -1},
         OutcomeCase{"RewardedNoFill", "rewarded", "fill: false", {"failed to load: No fill"}, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -233,8 +247,8 @@ TEST(MobileAds, HandlerOfADestroyedBehaviourIsSkipped) {
   host::Destroy(go);
   w.world.Step(1);
   EXPECT_EQ(ad.OnAdLoaded.size(), 0u);  // the remaining entry no longer counts
-  ad.LoadAd(AdRequest{});  // reload of a loaded, unshown ad is allowed
-  w.world.Step(2);         // and must not call into the destroyed behaviour
+  ad.LoadAd(AdRequest{});               // reload of a loaded, unshown ad is allowed
+  w.world.Step(2);                      // and must not call into the destroyed behaviour
 }
 
 // ---- banners ------------------------------------------------------------------------------
@@ -322,22 +336,23 @@ TEST_P(RewardedInterstitialOnSdkThread, LoadsThroughItsCallbackAndReportsTheShow
   std::shared_ptr<RewardedInterstitialAd> kept;
   bool callbackOnMain = false;
   const auto mainId = std::this_thread::get_id();
-  RewardedInterstitialAd::LoadAd(SampleAdUnits::RewardedInterstitial, AdRequest{},
-                                 [&](std::shared_ptr<RewardedInterstitialAd> ad, std::optional<AdError> error) {
-                                   callbackOnMain = std::this_thread::get_id() == mainId;
-                                   if (error) {
-                                     j.Add("load error: " + error->message);
-                                     return;
-                                   }
-                                   j.Add("load ok");
-                                   kept = ad;
-                                   ad->OnAdDidPresentFullScreenContent.Add(
-                                       [&](RewardedInterstitialAd&, const AdEventArgs&) { j.Add("presented"); });
-                                   ad->OnAdDidDismissFullScreenContent.Add(
-                                       [&](RewardedInterstitialAd&, const AdEventArgs&) { j.Add("dismissed"); });
-                                   ad->OnAdFailedToPresentFullScreenContent.Add(
-                                       [&](RewardedInterstitialAd&, const AdFailedEventArgs&) { j.Add("failed to present"); });
-                                 });
+  RewardedInterstitialAd::LoadAd(
+      SampleAdUnits::RewardedInterstitial, AdRequest{},
+      [&](std::shared_ptr<RewardedInterstitialAd> ad, std::optional<AdError> error) {
+        callbackOnMain = std::this_thread::get_id() == mainId;
+        if (error) {
+          j.Add("load error: " + error->message);
+          return;
+        }
+        j.Add("load ok");
+        kept = ad;
+        ad->OnAdDidPresentFullScreenContent.Add(
+            [&](RewardedInterstitialAd&, const AdEventArgs&) { j.Add("presented"); });
+        ad->OnAdDidDismissFullScreenContent.Add(
+            [&](RewardedInterstitialAd&, const AdEventArgs&) { j.Add("dismissed"); });
+        ad->OnAdFailedToPresentFullScreenContent.Add(
+            [&](RewardedInterstitialAd&, const AdFailedEventArgs&) { j.Add("failed to present"); });
+      });
   w.Real(1);
   EXPECT_TRUE(callbackOnMain);
   if (kept) {

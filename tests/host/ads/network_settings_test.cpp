@@ -1,21 +1,22 @@
 // Steering the simulated network: steps, the settings file, bad input and repeatability.
-#include "support/case_name.h"
+#include <filesystem>
+#include <fstream>
+
 #include "ads_test_support.h"
 #include "host/ads/ad_services.h"
 #include "host/ads/daily_rewards.h"
 #include "host/ads/interstitial_ad.h"
 #include "host/ads/timed_rewards.h"
-
-#include <filesystem>
-#include <fstream>
+#include "support/case_name.h"
 
 using namespace host::ads;
 using ads_test::AdsWorld;
 
 TEST(NetworkSettings, StepSetsEveryKeyOfAKind) {
   AdsWorld w;
-  w.Set("{kind: rewarded, network: mobile, fill: 0.25, latency: 0.75, show: 12, skip_after: 4, close_after: 2,"
-        " retry_after: 7, outcome: {finish: 3, skip: 1}, thread: main, reward_type: gems, reward_amount: 5}");
+  w.Set(
+      "{kind: rewarded, network: mobile, fill: 0.25, latency: 0.75, show: 12, skip_after: 4, close_after: 2,"
+      " retry_after: 7, outcome: {finish: 3, skip: 1}, thread: main, reward_type: gems, reward_amount: 5}");
   const KindSetting& s = w.net.setting(Network::Mobile, AdKind::Rewarded);
   EXPECT_DOUBLE_EQ(s.fillRate, 0.25);
   EXPECT_DOUBLE_EQ(s.latency, 0.75);
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStep{"{fill: true}", "needs a kind"},
                       BadStep{"{kind: interstitial, latency: 0.5, show: nan}", "'show' must be a number"},
                       BadStep{"{placement: bonus, kind: rewarded}", "'placement' needs network: video"}),
-                         [](const auto& info) { return test_support::CaseWord(info.param.error); });
+    [](const auto& info) { return test_support::CaseWord(info.param.error); });
 
 TEST(NetworkSettings, OptionTextAndMissingNetworkAreHandled) {
   std::string error;

@@ -88,8 +88,7 @@ TEST(SdkThread, InitializationCompletesOnTheSdkThread) {
   std::atomic<bool> onSdk{false};
   int steps = 0;  // main thread only
   MobileAds::Initialize([&](const InitializationStatus&) {
-    onSdk = std::this_thread::get_id() != std::thread::id() &&
-            std::this_thread::get_id() == w.net.sdkThreadId();
+    onSdk = std::this_thread::get_id() != std::thread::id() && std::this_thread::get_id() == w.net.sdkThreadId();
     MainThreadExecutor::ExecuteInUpdate([&] { ++steps; });
   });
   w.Real(0.5);

@@ -57,15 +57,15 @@ TEST_P(VideoResults, ResultArrivesOnceOnTheMainThread) {
   EXPECT_EQ(j.lines().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VideoResults,
-                         ::testing::Values(VideoCase{"RewardedFinish", "rewardedVideo", "finish", ShowResult::Finished, 5},
-                                           VideoCase{"RewardedSkip", "rewardedVideo", "skip", ShowResult::Skipped, 3},
-                                           VideoCase{"RewardedCloseEarly", "rewardedVideo", "close_early",
-                                                     ShowResult::Skipped, 1},
-                                           VideoCase{"RewardedFail", "rewardedVideo", "fail", ShowResult::Failed, -1},
-                                           VideoCase{"InterstitialFinish", "video", "finish", ShowResult::Finished, 5},
-                                           VideoCase{"InterstitialSkip", "video", "skip", ShowResult::Skipped, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoResults,
+    ::testing::Values(VideoCase{"RewardedFinish", "rewardedVideo", "finish", ShowResult::Finished, 5},
+                      VideoCase{"RewardedSkip", "rewardedVideo", "skip", ShowResult::Skipped, 3},
+                      VideoCase{"RewardedCloseEarly", "rewardedVideo", "close_early", ShowResult::Skipped, 1},
+                      VideoCase{"RewardedFail", "rewardedVideo", "fail", ShowResult::Failed, -1},
+                      VideoCase{"InterstitialFinish", "video", "finish", ShowResult::Finished, 5},
+                      VideoCase{"InterstitialSkip", "video", "skip", ShowResult::Skipped, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VideoAds, NotReadyShowFailsAndNoFillRetries) {
   AdsWorld w;

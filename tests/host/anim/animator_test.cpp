@@ -1,4 +1,6 @@
 // Animator parameters, the state machine, the IK pass, and the controller assets.
+#include "host/anim/animator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "host/anim/animation_clip.h"
 #include "host/anim/animation_system.h"
-#include "host/anim/animator.h"
 #include "host/anim/animator_controller.h"
 #include "host/scene/asset_database.h"
 #include "support/world.h"
@@ -145,7 +146,8 @@ parameters:
   - {name: level, type: Float}
 states: [{name: A, clip: idle}, {name: B, clip: walk}]
 transitions:
-  - {from: A, to: B, conditions: )" + std::string(GetParam().condition) + "}\n";
+  - {from: A, to: B, conditions: )" +
+                     std::string(GetParam().condition) + "}\n";
   w.Use(yaml);
   GetParam().set(w.anim);
   w.world.Step(3);
@@ -154,34 +156,34 @@ transitions:
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, AnimatorConditions,
-    ::testing::Values(
-        ConditionCase{"BoolIfTrue", "[{parameter: flag, mode: If}]", [](auto& a) { a.SetBool("flag", true); }, true},
-        ConditionCase{"BoolIfFalse", "[{parameter: flag, mode: If}]", [](auto&) {}, false},
-        ConditionCase{"BoolIfNot", "[{parameter: flag, mode: IfNot}]", [](auto&) {}, true},
-        ConditionCase{"IntEquals", "[{parameter: count, mode: Equals, threshold: 3}]",
-                      [](auto& a) { a.SetInteger("count", 3); }, true},
-        ConditionCase{"IntEqualsOther", "[{parameter: count, mode: Equals, threshold: 3}]",
-                      [](auto& a) { a.SetInteger("count", 2); }, false},
-        ConditionCase{"IntNotEqual", "[{parameter: count, mode: NotEqual, threshold: 3}]",
-                      [](auto& a) { a.SetInteger("count", 3); }, false},
-        ConditionCase{"IntGreaterIsStrict", "[{parameter: count, mode: Greater, threshold: 3}]",
-                      [](auto& a) { a.SetInteger("count", 3); }, false},
-        ConditionCase{"IntLess", "[{parameter: count, mode: Less, threshold: 3}]",
-                      [](auto& a) { a.SetInteger("count", 2); }, true},
-        ConditionCase{"FloatGreater", "[{parameter: level, mode: Greater, threshold: 0.5}]",
-                      [](auto& a) { a.SetFloat("level", 0.6f); }, true},
-        ConditionCase{"FloatLessIsStrict", "[{parameter: level, mode: Less, threshold: 0.5}]",
-                      [](auto& a) { a.SetFloat("level", 0.5f); }, false},
-        ConditionCase{"AllConditionsMustHold",
-                      "[{parameter: flag, mode: If}, {parameter: count, mode: Equals, threshold: 1}]",
-                      [](auto& a) { a.SetBool("flag", true); }, false},
-        ConditionCase{"AllConditionsHold",
-                      "[{parameter: flag, mode: If}, {parameter: count, mode: Equals, threshold: 1}]",
-                      [](auto& a) {
-                        a.SetBool("flag", true);
-                        a.SetInteger("count", 1);
-                      },
-                      true}),
+    ::testing::Values(ConditionCase{"BoolIfTrue", "[{parameter: flag, mode: If}]",
+                                    [](auto& a) { a.SetBool("flag", true); }, true},
+                      ConditionCase{"BoolIfFalse", "[{parameter: flag, mode: If}]", [](auto&) {}, false},
+                      ConditionCase{"BoolIfNot", "[{parameter: flag, mode: IfNot}]", [](auto&) {}, true},
+                      ConditionCase{"IntEquals", "[{parameter: count, mode: Equals, threshold: 3}]",
+                                    [](auto& a) { a.SetInteger("count", 3); }, true},
+                      ConditionCase{"IntEqualsOther", "[{parameter: count, mode: Equals, threshold: 3}]",
+                                    [](auto& a) { a.SetInteger("count", 2); }, false},
+                      ConditionCase{"IntNotEqual", "[{parameter: count, mode: NotEqual, threshold: 3}]",
+                                    [](auto& a) { a.SetInteger("count", 3); }, false},
+                      ConditionCase{"IntGreaterIsStrict", "[{parameter: count, mode: Greater, threshold: 3}]",
+                                    [](auto& a) { a.SetInteger("count", 3); }, false},
+                      ConditionCase{"IntLess", "[{parameter: count, mode: Less, threshold: 3}]",
+                                    [](auto& a) { a.SetInteger("count", 2); }, true},
+                      ConditionCase{"FloatGreater", "[{parameter: level, mode: Greater, threshold: 0.5}]",
+                                    [](auto& a) { a.SetFloat("level", 0.6f); }, true},
+                      ConditionCase{"FloatLessIsStrict", "[{parameter: level, mode: Less, threshold: 0.5}]",
+                                    [](auto& a) { a.SetFloat("level", 0.5f); }, false},
+                      ConditionCase{"AllConditionsMustHold",
+                                    "[{parameter: flag, mode: If}, {parameter: count, mode: Equals, threshold: 1}]",
+                                    [](auto& a) { a.SetBool("flag", true); }, false},
+                      ConditionCase{"AllConditionsHold",
+                                    "[{parameter: flag, mode: If}, {parameter: count, mode: Equals, threshold: 1}]",
+                                    [](auto& a) {
+                                      a.SetBool("flag", true);
+                                      a.SetInteger("count", 1);
+                                    },
+                                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnimatorStates, AnyStateTransitionsComeFirstThenTheFirstMatchingOneInOrder) {
@@ -416,7 +418,8 @@ TEST(AnimatorIK, OnlyLiveBehavioursOfAnimatorsThatAskForIKAreCalled) {
   auto iksThisFrame = [&] {
     Journal().clear();
     w.world.Step();
-    return std::count_if(Journal().begin(), Journal().end(), [](auto& s) { return s.find(".IK") != std::string::npos; });
+    return std::count_if(Journal().begin(), Journal().end(),
+                         [](auto& s) { return s.find(".IK") != std::string::npos; });
   };
   EXPECT_EQ(iksThisFrame(), 1);  // never the probe on the object without an animator
   probe.SetEnabled(false);
@@ -508,21 +511,14 @@ INSTANTIATE_TEST_SUITE_P(
                           "transitions:\n"
                           "  - {from: A, to: B, hasExitTime: true, condtions: []}\n",
                           "bad.yaml:3:52", "unknown key 'condtions'"},
-        BadControllerCase{"UnknownClip",
-                          "states: [{name: A, clip: dance}]\n",
-                          "bad.yaml:1:26", "unknown clip 'dance'"},
-        BadControllerCase{"UnknownDefaultState",
-                          "defaultState: Sleep\nstates: [{name: A, clip: idle}]\n",
+        BadControllerCase{"UnknownClip", "states: [{name: A, clip: dance}]\n", "bad.yaml:1:26", "unknown clip 'dance'"},
+        BadControllerCase{"UnknownDefaultState", "defaultState: Sleep\nstates: [{name: A, clip: idle}]\n",
                           "bad.yaml:1:15", "default state 'Sleep'"},
-        BadControllerCase{"DuplicateState",
-                          "states: [{name: A, clip: idle}, {name: A, clip: walk}]\n",
-                          "bad.yaml:1:40", "declared twice"},
-        BadControllerCase{"UnknownParameterType",
-                          "parameters: [{name: n, type: Integer}]\nstates: [{name: A}]\n",
+        BadControllerCase{"DuplicateState", "states: [{name: A, clip: idle}, {name: A, clip: walk}]\n", "bad.yaml:1:40",
+                          "declared twice"},
+        BadControllerCase{"UnknownParameterType", "parameters: [{name: n, type: Integer}]\nstates: [{name: A}]\n",
                           "bad.yaml:1:30", "unknown parameter type 'Integer'"},
-        BadControllerCase{"BrokenYaml",
-                          "states: [{name: A, clip: idle}\n",
-                          "bad.yaml:", ""}),
+        BadControllerCase{"BrokenYaml", "states: [{name: A, clip: idle}\n", "bad.yaml:", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ControllerAssets, EveryProblemOfAFileIsReported) {
@@ -545,7 +541,8 @@ TEST(ControllerAssets, TheDatabaseLoadsControllersByNameAndReportsBrokenOnes) {
   std::string dir = ::testing::TempDir() + "anim_assets";
   std::filesystem::create_directories(dir + "/animators");
   {
-    std::ofstream(dir + "/animators/broken.yaml") << "states: [{name: A, clip: idle}]\ntransitions:\n  - {from: A, to: B, hasExitTime: true}\n";
+    std::ofstream(dir + "/animators/broken.yaml")
+        << "states: [{name: A, clip: idle}]\ntransitions:\n  - {from: A, to: B, hasExitTime: true}\n";
     std::ofstream(dir + "/animators/fine.yaml") << "states: [{name: A, clip: walk}]\n";
   }
   db.SetRoot(dir);
@@ -581,7 +578,8 @@ struct Shipped {
   }
   void ShowBool(const std::string& param) {
     anim.SetBool(param, true);
-    for (const char* b : {"isIdleBool", "isWalkingBool", "isRunningBool", "isAimingBool", "isShootingBool", "isDeadBool"})
+    for (const char* b :
+         {"isIdleBool", "isWalkingBool", "isRunningBool", "isAimingBool", "isShootingBool", "isDeadBool"})
       if (param != b) anim.SetBool(b, false);
     world.AdvanceGame(0.5);
   }
@@ -626,8 +624,14 @@ TEST(ShippedControllers, TheCreatureControllerFollowsEachCreaturesParameters) {
     int value;
     const char* state;
   };
-  for (Step step : {Step{"State", 1, "Move"}, {"State", 2, "Attack"}, {"State", 0, "Idle"}, {"RexAnim", 2, "Attack"},
-                    {"RexAnim", 1, "Move"}, {"RexAnim", 0, "Idle"}, {"ABC", 1, "Move"}, {"ABC", 0, "Idle"}}) {
+  for (Step step : {Step{"State", 1, "Move"},
+                    {"State", 2, "Attack"},
+                    {"State", 0, "Idle"},
+                    {"RexAnim", 2, "Attack"},
+                    {"RexAnim", 1, "Move"},
+                    {"RexAnim", 0, "Idle"},
+                    {"ABC", 1, "Move"},
+                    {"ABC", 0, "Idle"}}) {
     s.anim.SetInteger(step.param, step.value);
     s.world.AdvanceGame(0.5);
     EXPECT_EQ(s.anim.currentStateName(), step.state) << step.param << " = " << step.value;

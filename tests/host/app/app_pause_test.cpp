@@ -119,7 +119,7 @@ TEST_F(PauseFixture, BackgroundHoldsGameTimeAndFramesWhileRealTimeGoesOn) {
   EXPECT_EQ(watcher->gameTimeSteps, gameSteps);
   EXPECT_EQ(watcher->invokes, 0);
   EXPECT_EQ(watcher->realTimeSteps, realSteps + 6);  // real-time waits go on
-  EXPECT_FLOAT_EQ(host::Time::timeScale(), 0.5f);   // the game's own scale is its own
+  EXPECT_FLOAT_EQ(host::Time::timeScale(), 0.5f);    // the game's own scale is its own
 
   engine().SetAppCovered(AppCover::Background, false);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"blur", "pause", "resume", "focus"}));

@@ -1,10 +1,11 @@
 // Opening links safely, quitting, the screen.
+#include "host/app/application.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 
-#include "host/app/application.h"
 #include "host/app/application_service.h"
 #include "host/app/screen.h"
 #include "host/app/url_opener.h"
@@ -27,7 +28,8 @@ TEST(UrlOpener, AcceptsHttpAndHttpsAndEncodesTheRest) {
       {"HTTP://Example.com", "HTTP://Example.com"},
       {"  https://example.com/privacy \n", "https://example.com/privacy"},
       {"https://example.com/a b", "https://example.com/a%20b"},
-      {"https://example.com/`reboot`|nc<in>out\"x\\y^{z}", "https://example.com/%60reboot%60%7Cnc%3Cin%3Eout%22x%5Cy%5E%7Bz%7D"},
+      {"https://example.com/`reboot`|nc<in>out\"x\\y^{z}",
+       "https://example.com/%60reboot%60%7Cnc%3Cin%3Eout%22x%5Cy%5E%7Bz%7D"},
       {"https://example.com/\x1b]0;x\x07\ny", "https://example.com/%1B]0;x%07%0Ay"},
       {"https://example.com/%41%zz%", "https://example.com/%41%25zz%25"},
       {"https://example.com/caf\xc3\xa9", "https://example.com/caf%C3%A9"},
@@ -40,9 +42,12 @@ TEST(UrlOpener, AcceptsHttpAndHttpsAndEncodesTheRest) {
 }
 
 TEST(UrlOpener, RefusesEverythingElse) {
-  const char* refused[] = {"file:///etc/passwd", "javascript:alert(document.cookie)", "JavaScript:alert(1)",
-                           "data:text/html,<script>", "ftp://example.com", "https://", "http:///etc/passwd",
-                           "https:example.com", "www.example.com", "", "-e https://example.com", "; rm -rf ~"};
+  const char* refused[] = {"file:///etc/passwd",     "javascript:alert(document.cookie)",
+                           "JavaScript:alert(1)",    "data:text/html,<script>",
+                           "ftp://example.com",      "https://",
+                           "http:///etc/passwd",     "https:example.com",
+                           "www.example.com",        "",
+                           "-e https://example.com", "; rm -rf ~"};
   for (const char* address : refused) {
     std::string url = "untouched", error;
     EXPECT_FALSE(UrlOpener::Prepare(address, url, error)) << address;

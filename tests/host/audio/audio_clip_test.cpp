@@ -1,4 +1,6 @@
 // Clips: the sounds the build generates, loading from WAV, and the device backend.
+#include "host/audio/audio_clip.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/audio/audio_clip.h"
 #include "host/audio/audio_source.h"
 #include "host/audio/audio_system.h"
 #include "host/audio/null_mixer.h"
@@ -43,9 +44,8 @@ float LargestStep(const host::AudioClip& clip, int channel) {
 TEST(GeneratedSounds, EveryClipTheGameUsesIsBuiltWithAPlausibleLength) {
   host::testing::World world;
   const Expected expected[] = {
-      {"gunfire", 0.1, 1.5, false}, {"alert", 0.2, 2.0, false}, {"death", 0.5, 3.0, false},
-      {"hit", 0.05, 1.0, false},    {"click", 0.01, 0.3, false}, {"crash", 0.5, 4.0, false},
-      {"rain", 2.0, 20.0, true},    {"music", 20.0, 30.0, true},
+      {"gunfire", 0.1, 1.5, false}, {"alert", 0.2, 2.0, false}, {"death", 0.5, 3.0, false}, {"hit", 0.05, 1.0, false},
+      {"click", 0.01, 0.3, false},  {"crash", 0.5, 4.0, false}, {"rain", 2.0, 20.0, true},  {"music", 20.0, 30.0, true},
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.name);
@@ -54,8 +54,8 @@ TEST(GeneratedSounds, EveryClipTheGameUsesIsBuiltWithAPlausibleLength) {
     ASSERT_NE(clip, nullptr) << error;
     EXPECT_GE(clip->length(), e.minSeconds);
     EXPECT_LE(clip->length(), e.maxSeconds);
-    EXPECT_GT(Peak(*clip), 0.2f);    // audible
-    EXPECT_LE(Peak(*clip), 1.0f);    // not clipped
+    EXPECT_GT(Peak(*clip), 0.2f);  // audible
+    EXPECT_LE(Peak(*clip), 1.0f);  // not clipped
     const auto& d = clip->data();
     const size_t last = d.size() - static_cast<size_t>(clip->channels());
     for (int c = 0; c < clip->channels(); ++c) {
@@ -126,8 +126,7 @@ TEST_F(AudioDevice, WithoutADeviceTheGameFallsBackToTheNullMixerWithOneWarning) 
         desktop.headless = false;
         host::InstallServices(world.engine(), desktop);
         auto* system = host::AudioSystem::Find();
-        bool ok = system && system->backend().name() == "null" &&
-                  world.log().Count("the game runs without sound") == 1;
+        bool ok = system && system->backend().name() == "null" && world.log().Count("the game runs without sound") == 1;
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

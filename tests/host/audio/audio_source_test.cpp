@@ -1,12 +1,13 @@
 // Audio sources on the null mixer: timing on the real-time clock, pauses, the listener's
 // master volume and global pause, one-shots and the source's life.
+#include "host/audio/audio_source.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "host/audio/audio_clip.h"
 #include "host/audio/audio_listener.h"
-#include "host/audio/audio_source.h"
 #include "host/audio/audio_system.h"
 #include "host/audio/null_mixer.h"
 #include "host/scene/asset_database.h"
@@ -233,7 +234,8 @@ TEST(AudioSource, PlayOneShotWithoutAClipIsReported) {
   gun.PlayOneShot(static_cast<host::AudioClip*>(nullptr));
   gun.Play();  // no clip: nothing plays, silently
   EXPECT_FALSE(gun.isPlaying());
-  EXPECT_TRUE(w.world.log().Contains(host::LogLevel::Warning, "AudioSource on 'Gun': PlayOneShot was called without a clip"));
+  EXPECT_TRUE(
+      w.world.log().Contains(host::LogLevel::Warning, "AudioSource on 'Gun': PlayOneShot was called without a clip"));
 }
 
 // ---- life of a source ------------------------------------------------------------------------
@@ -293,7 +295,8 @@ TEST(AudioSource, AnInstantiatedCopyKeepsTheSettingsNotThePlayback) {
 
 TEST(AudioSource, AnEmptyClipIsOverAsSoonAsItStarts) {
   AudioWorld w;
-  auto& a = w.Source("A", &host::AssetDatabase::Get().Add<host::AudioClip>("empty", host::AudioClip::Create("empty", 0, 1, 44100)));
+  auto& a = w.Source(
+      "A", &host::AssetDatabase::Get().Add<host::AudioClip>("empty", host::AudioClip::Create("empty", 0, 1, 44100)));
   a.Play();
   EXPECT_FALSE(a.isPlaying());
 }

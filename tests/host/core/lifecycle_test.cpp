@@ -1,8 +1,8 @@
 // Order of lifecycle calls across scene start, activation, enabling and destruction.
 #include <gtest/gtest.h>
 
-#include "support/world.h"
 #include "recorder.h"
+#include "support/world.h"
 
 using core_test::AddRecorder;
 using core_test::Journal;
@@ -63,8 +63,8 @@ TEST_P(Activation, CallsFollowTheHierarchy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Activation,
     ::testing::Values(
-        ActivationCase{"DeactivateParent", [](auto& p, auto&, auto&) { p.SetActive(false); },
-                       {"p.OnDisable", "c.OnDisable"}},
+        ActivationCase{
+            "DeactivateParent", [](auto& p, auto&, auto&) { p.SetActive(false); }, {"p.OnDisable", "c.OnDisable"}},
         ActivationCase{"DeactivateAndReactivateParent",
                        [](auto& p, auto&, auto&) {
                          p.SetActive(false);
@@ -85,10 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                          r.SetEnabled(true);
                        },
                        {"c.OnDisable", "c.OnEnable"}},
-        ActivationCase{"DestroyParentTakesChildren", [](auto& p, auto&, auto&) { host::Destroy(&p); },
+        ActivationCase{"DestroyParentTakesChildren",
+                       [](auto& p, auto&, auto&) { host::Destroy(&p); },
                        {"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}},
-        ActivationCase{"DestroyBehaviourOnly", [](auto&, auto&, auto& r) { host::Destroy(&r); },
-                       {"c.OnDisable", "c.OnDestroy"}}),
+        ActivationCase{
+            "DestroyBehaviourOnly", [](auto&, auto&, auto& r) { host::Destroy(&r); }, {"c.OnDisable", "c.OnDestroy"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lifecycle, AwakeWaitsForFirstActivation) {
@@ -111,8 +112,8 @@ TEST(Lifecycle, UpdateAndLateUpdateRunEveryFrameAfterStart) {
   Journal().clear();
   AddRecorder(go, "r", /*updates=*/true);
   world.Step(2);
-  EXPECT_EQ(Journal(), (Calls{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate", "r.Update",
-                              "r.LateUpdate"}));
+  EXPECT_EQ(Journal(),
+            (Calls{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate", "r.Update", "r.LateUpdate"}));
 }
 
 namespace {
@@ -166,7 +167,9 @@ TEST(Lifecycle, InstantiateCopiesFieldsAndRemapsReferencesInsideTheCopy) {
   struct Holder : host::Behaviour {
     host::Ref<host::GameObject> target;
     int count = 0;
-    static void Reflect(host::TypeBuilder<Holder>& t) { t.Field("target", &Holder::target).Field("count", &Holder::count); }
+    static void Reflect(host::TypeBuilder<Holder>& t) {
+      t.Field("target", &Holder::target).Field("count", &Holder::count);
+    }
   };
   host::TypeRegistry::Get().Register<Holder>("Holder");
   host::testing::World world;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "host/core/event_hook.h"
-#include "support/world.h"
 #include "recorder.h"
+#include "support/world.h"
 
 using core_test::AddRecorder;
 using core_test::Journal;

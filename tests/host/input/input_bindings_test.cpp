@@ -46,7 +46,8 @@ bool Parse(const char* yaml, InputBindings& out, std::vector<std::string>& error
 TEST(InputBindings, ShippedFileMatchesTheBuiltInBindings) {
   InputBindings loaded;
   std::vector<std::string> errors;
-  ASSERT_TRUE(host::LoadInputBindings(std::string(STRANDFALL_SOURCE_DIR) + "/assets/settings/input.yaml", loaded, errors));
+  ASSERT_TRUE(
+      host::LoadInputBindings(std::string(STRANDFALL_SOURCE_DIR) + "/assets/settings/input.yaml", loaded, errors));
   EXPECT_TRUE(errors.empty()) << errors.front();
   ExpectSame(loaded, InputBindings::Defaults());
   // The touch section as shipped is the built-in one.
@@ -101,10 +102,10 @@ TEST(InputBindings, ErrorsNameThePlaceAndKeepTheRest) {
   const Case cases[] = {
       {"axes:\n  Horizontal:\n    negative: [A, Contrl]\n    positive: D\n", "input.yaml:3:19: unknown key \"Contrl\"",
        "Horizontal"},
-      {"axes:\n  Horizontal:\n    negative: A\n    positive: D\n    speed: 2\n", "input.yaml:5:12: unknown field \"speed\"",
-       "Horizontal"},
-      {"axes:\n  Horizontal:\n    negative: A\n    positive: D\n    gravity: fast\n", "input.yaml:5:14: gravity must be",
-       "Horizontal"},
+      {"axes:\n  Horizontal:\n    negative: A\n    positive: D\n    speed: 2\n",
+       "input.yaml:5:12: unknown field \"speed\"", "Horizontal"},
+      {"axes:\n  Horizontal:\n    negative: A\n    positive: D\n    gravity: fast\n",
+       "input.yaml:5:14: gravity must be", "Horizontal"},
       {"axes:\n  Look:\n    pointer: z\n", "input.yaml:3:14: pointer must be x or y", nullptr},
       {"axes:\n  Look:\n    pointer: x\n    positive: D\n", "has both keys and a pointer", nullptr},
       {"axes:\n  Look: {}\n", "has neither keys", nullptr},
@@ -142,9 +143,10 @@ TEST(InputBindings, AuthoredBindingsApply) {
   auto& input = host::InputSystem::Get();
   host::DataNode root;
   std::string error;
-  ASSERT_TRUE(host::ReadYamlText("axes:\n  Turn: {negative: Q, positive: E, sensitivity: 6, invert: true}\n"
-                                 "buttons:\n  Use: F\n",
-                                 "input.yaml", root, error));
+  ASSERT_TRUE(
+      host::ReadYamlText("axes:\n  Turn: {negative: Q, positive: E, sensitivity: 6, invert: true}\n"
+                         "buttons:\n  Use: F\n",
+                         "input.yaml", root, error));
   InputBindings bindings;
   std::vector<std::string> errors;
   host::ParseInputBindings(root, bindings, errors);

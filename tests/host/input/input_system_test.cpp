@@ -1,10 +1,11 @@
 // Keys, buttons, axes and the pointer as game code sees them frame by frame.
+#include "host/input/input_system.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "host/input/input.h"
-#include "host/input/input_system.h"
 #include "host/scene/yaml_reader.h"
 #include "support/world.h"
 
@@ -69,7 +70,8 @@ TEST_F(InputTest, ButtonsByName) {
     const char* button;
     KeyCode key;
   };
-  for (const Case& c : {Case{"Fire1", KeyCode::LeftControl}, Case{"Fire1", KeyCode::Mouse0}, Case{"Jump", KeyCode::Space}}) {
+  for (const Case& c :
+       {Case{"Fire1", KeyCode::LeftControl}, Case{"Fire1", KeyCode::Mouse0}, Case{"Jump", KeyCode::Space}}) {
     SCOPED_TRACE(std::string(c.button) + " by " + std::string(host::KeyCodeName(c.key)));
     script.Press(c.key);
     world.Step();

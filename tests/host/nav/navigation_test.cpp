@@ -1,10 +1,11 @@
 // Navigation on the real Recast bake and Detour crowd.
+#include "host/nav/navigation.h"
+
 #include <gtest/gtest.h>
 
-#include "support/case_name.h"
 #include "host/nav/nav_mesh_agent.h"
-#include "host/nav/navigation.h"
 #include "host/physics/box_collider.h"
+#include "support/case_name.h"
 #include "support/world.h"
 
 namespace {
@@ -77,7 +78,7 @@ TEST_F(NavTest, PathPendingAndRemainingDistanceFollowTheRequest) {
   EXPECT_FALSE(a.pathPending());
   EXPECT_EQ(a.remainingDistance(), 0.0f);  // no path yet
   a.SetDestination({-4, 0, 8});
-  EXPECT_TRUE(a.pathPending());            // asked, not yet planned
+  EXPECT_TRUE(a.pathPending());  // asked, not yet planned
   EXPECT_EQ(a.remainingDistance(), 0.0f);
   world.Step();
   EXPECT_FALSE(a.pathPending());
@@ -166,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Distances, Stopping,
                          ::testing::Values(StopCase{0.0f, true}, StopCase{1.0f, false}, StopCase{3.0f, true},
                                            StopCase{5.0f, false}),
                          [](const auto& info) {
-                           return test_support::CaseName("Stop", info.param.stoppingDistance, info.param.autoBraking ? "AutoBraking" : "NoBraking");
+                           return test_support::CaseName("Stop", info.param.stoppingDistance,
+                                                         info.param.autoBraking ? "AutoBraking" : "NoBraking");
                          });
 
 TEST_F(NavTest, IsStoppedHoldsTheAgentAndKeepsItsPath) {
@@ -246,9 +248,9 @@ TEST_F(NavTest, AgentsOwnCollidersAndTriggersAreNotBakedAsObstacles) {
   world.Add<host::BoxCollider>(a.gameObject()).size = {1, 2, 1};
   ASSERT_TRUE(nav().Bake(world.scene()));
   host::NavMeshHit hit;
-  EXPECT_TRUE(host::NavMesh::SamplePosition({-5, 0, 0}, hit, 0.2f));  // under the trigger
-  EXPECT_TRUE(host::NavMesh::SamplePosition({5, 0, 0}, hit, 0.2f));   // under the agent
-  EXPECT_FALSE(host::NavMesh::SamplePosition({0, 0, -5}, hit, 0.2f)); // inside the wall
+  EXPECT_TRUE(host::NavMesh::SamplePosition({-5, 0, 0}, hit, 0.2f));   // under the trigger
+  EXPECT_TRUE(host::NavMesh::SamplePosition({5, 0, 0}, hit, 0.2f));    // under the agent
+  EXPECT_FALSE(host::NavMesh::SamplePosition({0, 0, -5}, hit, 0.2f));  // inside the wall
 }
 
 TEST_F(NavTest, PathRequestsAreSpreadOverFrames) {

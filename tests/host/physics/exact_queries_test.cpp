@@ -29,7 +29,8 @@ class ExactQueriesTest : public PhysicsTest {
       std::vector<const btCollisionObject*> found;
       btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                const btCollisionObjectWrapper* w1, int, int) override {
-        const btCollisionObject* o = w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
+        const btCollisionObject* o =
+            w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
         if (cp.getDistance() <= 1e-4 && std::find(found.begin(), found.end(), o) == found.end()) found.push_back(o);
         return 0;
       }
@@ -141,8 +142,8 @@ TEST_F(ExactQueriesTest, OverlapAgreesWithBulletOnThousandsOfPlacementsWithAndWi
     const bool triggers = i % 3 != 0;
     Physics::OverlapSphere(c, r, found, Physics::AllLayers,
                            triggers ? host::QueryTriggerInteraction::Collide : host::QueryTriggerInteraction::Ignore);
-    ASSERT_EQ(Names(found), Names(BulletTouching(c, r, triggers))) << "sphere at " << c.x << ", " << c.y << ", " << c.z
-                                                                   << " radius " << r;
+    ASSERT_EQ(Names(found), Names(BulletTouching(c, r, triggers)))
+        << "sphere at " << c.x << ", " << c.y << ", " << c.z << " radius " << r;
     touching += !found.empty();
   }
   EXPECT_GT(touching, 500);  // the placements are near enough to touch often
@@ -188,9 +189,15 @@ TEST_F(ExactQueriesTest, AFanOfRaysHitsWhatEachRayHitsAlone) {
     go.transform().SetPosition({pos(rng), size(rng) * 0.5f, pos(rng)});
     go.transform().SetEulerAngles({0, yaw(rng), 0});
     switch (i % 4) {
-      case 0: world.Add<host::BoxCollider>(go).size = {size(rng), size(rng), size(rng)}; break;
-      case 1: world.Add<host::SphereCollider>(go).radius = size(rng) * 0.5f; break;
-      case 2: world.Add<host::CapsuleCollider>(go).direction = i % 3; break;
+      case 0:
+        world.Add<host::BoxCollider>(go).size = {size(rng), size(rng), size(rng)};
+        break;
+      case 1:
+        world.Add<host::SphereCollider>(go).radius = size(rng) * 0.5f;
+        break;
+      case 2:
+        world.Add<host::CapsuleCollider>(go).direction = i % 3;
+        break;
       case 3: {
         auto& b = world.Add<host::BoxCollider>(go);
         b.size = Vector3(1, 1, 1) * size(rng);

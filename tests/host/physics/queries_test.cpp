@@ -41,17 +41,17 @@ TEST_P(RayCases, HitsOrMisses) {
   EXPECT_EQ(Physics::Raycast(c.origin, c.direction, hit, c.maxDistance), c.hits) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rays, RayCases,
-    ::testing::Values(RayCase{"straight_on", {0, 0, 0}, {0, 0, 1}, 10, true},
-                      RayCase{"too_short", {0, 0, 0}, {0, 0, 1}, 3.9f, false},
-                      RayCase{"just_long_enough", {0, 0, 0}, {0, 0, 1}, 4.01f, true},
-                      RayCase{"unnormalised_direction", {0, 0, 0}, {0, 0, 7}, 10, true},
-                      RayCase{"infinite_length", {0, 0, -1000}, {0, 0, 1}, Physics::Infinity, true},
-                      RayCase{"pointing_away", {0, 0, 0}, {0, 0, -1}, 10, false},
-                      RayCase{"zero_direction", {0, 0, 0}, {0, 0, 0}, 10, false},
-                      RayCase{"starts_inside", {0, 0, 5}, {0, 0, 1}, 10, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rays, RayCases,
+                         ::testing::Values(RayCase{"straight_on", {0, 0, 0}, {0, 0, 1}, 10, true},
+                                           RayCase{"too_short", {0, 0, 0}, {0, 0, 1}, 3.9f, false},
+                                           RayCase{"just_long_enough", {0, 0, 0}, {0, 0, 1}, 4.01f, true},
+                                           RayCase{"unnormalised_direction", {0, 0, 0}, {0, 0, 7}, 10, true},
+                                           RayCase{
+                                               "infinite_length", {0, 0, -1000}, {0, 0, 1}, Physics::Infinity, true},
+                                           RayCase{"pointing_away", {0, 0, 0}, {0, 0, -1}, 10, false},
+                                           RayCase{"zero_direction", {0, 0, 0}, {0, 0, 0}, 10, false},
+                                           RayCase{"starts_inside", {0, 0, 5}, {0, 0, 1}, 10, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, RaysHitTriggersUnlessAskedNotToAndIgnoreTheOneTheyStartIn) {
   Box("Eye", {0, 0, 0}, {1, 1, 1}, true);  // the ray starts inside this trigger
@@ -92,7 +92,8 @@ TEST_F(PhysicsTest, OverlapSphereReturnsEverythingTouchingInCreationOrderTrigger
   for (auto* f : found) names.push_back(f->gameObject().name());
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
   // Triggers can be left out; the buffer is refilled, not appended to.
-  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 2.6f, found, Physics::AllLayers, host::QueryTriggerInteraction::Ignore), 2);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 2.6f, found, Physics::AllLayers, host::QueryTriggerInteraction::Ignore),
+            2);
   EXPECT_EQ(found.size(), 2u);
   EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.5f, found), 0);
   EXPECT_TRUE(found.empty());

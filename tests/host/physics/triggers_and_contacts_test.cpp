@@ -82,8 +82,8 @@ TEST_F(PhysicsTest, ContactStartReachesBothSidesOnceWithContactData) {
   EXPECT_EQ(Count("Ball.CollisionEnter(Floor)"), 1);
   EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.05f);  // resting on the floor top (0.5) + radius
   EXPECT_EQ(ballEar.last.collider, floor.GetComponent<host::BoxCollider>());
-  EXPECT_GT(ballEar.last.normal.y, 0.9f);               // floor pushes the ball up
-  EXPECT_LT(ballEar.last.relativeVelocity.y, -1.0f);    // the ball was falling onto it
+  EXPECT_GT(ballEar.last.normal.y, 0.9f);             // floor pushes the ball up
+  EXPECT_LT(ballEar.last.relativeVelocity.y, -1.0f);  // the ball was falling onto it
   EXPECT_NEAR(ballEar.last.point.y, 0.5f, 0.1f);
 }
 

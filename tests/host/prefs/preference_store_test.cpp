@@ -74,9 +74,11 @@ TEST_F(PrefsFile, ValuesSurviveReopening) {
   }
   PreferenceStore store(path);
   EXPECT_EQ(store.path(), path);
-  std::vector<std::pair<std::string, int>> expected = {
-      {"Currency", 1000}, {"LevelUnlocked", 13}, {"Max", INT_MAX}, {"Min", INT_MIN},
-      {"quote'; DROP TABLE prefs; --", 1}};
+  std::vector<std::pair<std::string, int>> expected = {{"Currency", 1000},
+                                                       {"LevelUnlocked", 13},
+                                                       {"Max", INT_MAX},
+                                                       {"Min", INT_MIN},
+                                                       {"quote'; DROP TABLE prefs; --", 1}};
   EXPECT_EQ(store.All(), expected);
   EXPECT_FALSE(store.HasKey("gone"));
   EXPECT_EQ(store.GetInt("gone"), 0);

@@ -1,7 +1,7 @@
 // The store against other processes and the file system: kills at random moments, two
 // writers on one store, locks, read-only folders and files without read permission.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>

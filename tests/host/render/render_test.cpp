@@ -20,9 +20,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using host::GameObject;
 using host::Material;
 using host::MeshRenderer;
-using host::GameObject;
 
 class RenderTest : public ::testing::Test {
  public:
@@ -147,9 +147,11 @@ TEST_F(RenderTest, BrokenMaterialFilesAreReportedWithFileLineAndColumn) {
   };
   const Case cases[] = {
       {"BadShader", "color: [1, 1, 1, 1]\nshader: Standrad\n", "BadShader.yaml:2:9", "unknown shader 'Standrad'"},
-      {"BadProperty", "shader: Dissolve\nfloats: {_Cutof: 0.5}\n", "BadProperty.yaml:2:18", "no float property '_Cutof'"},
+      {"BadProperty", "shader: Dissolve\nfloats: {_Cutof: 0.5}\n", "BadProperty.yaml:2:18",
+       "no float property '_Cutof'"},
       {"WrongKind", "shader: Standard\nfloats:\n  _EmissionColor: 1\n", "WrongKind.yaml:3:19", "is a colour"},
-      {"BadTexture", "textures:\n  _MainTex: {texture: nowhere}\n", "BadTexture.yaml:2:23", "unknown texture 'nowhere'"},
+      {"BadTexture", "textures:\n  _MainTex: {texture: nowhere}\n", "BadTexture.yaml:2:23",
+       "unknown texture 'nowhere'"},
       {"BadKey", "shader: Unlit\ncolour: [1, 0, 0]\n", "BadKey.yaml:2:9", "unknown key 'colour'"},
       {"BadColor", "color: [1, 0]\n", "BadColor.yaml:1:8", "color: expected"},
   };
@@ -273,7 +275,8 @@ TEST_F(RenderTest, GeneratedTexturesAreThereAndDeterministic) {
   EXPECT_GT(hi, 0.7f);
   EXPECT_EQ(host::TextureGenerator::DissolveNoise()->pixels(), noise->pixels());
   for (const char* name : {"sky_day", "sky_night", "white"}) EXPECT_NE(render.textures().Find(name), nullptr) << name;
-  EXPECT_GT(render.textures().Find("sky_day")->GetPixel(0, 127).b, render.textures().Find("sky_night")->GetPixel(0, 127).b);
+  EXPECT_GT(render.textures().Find("sky_day")->GetPixel(0, 127).b,
+            render.textures().Find("sky_night")->GetPixel(0, 127).b);
 }
 
 TEST_F(RenderTest, RenderTextureAssetsLoadForCamerasAndMaterials) {

@@ -71,11 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"nul byte", std::string("objects:\n  - name: A\0B\n", 22), 2, 12, "control characters"},
         LimitCase{"control byte", "objects:\n  - name: \x01\n", 2, 11, "control characters"},
         LimitCase{"undefined alias", "objects: *typo\n", 1, 10, "undefined alias '*typo'"},
-        LimitCase{"empty file", "", 1, 1, "empty"},
-        LimitCase{"only a comment", "# nothing yet\n", 1, 1, "empty"},
+        LimitCase{"empty file", "", 1, 1, "empty"}, LimitCase{"only a comment", "# nothing yet\n", 1, 1, "empty"},
         LimitCase{"aliased object list",
-                  "objects:\n  - name: A\n    children: &kids\n      - name: K\n  - name: B\n    children: *kids\n", 6, 15,
-                  "not an alias"},
+                  "objects:\n  - name: A\n    children: &kids\n      - name: K\n  - name: B\n    children: *kids\n", 6,
+                  15, "not an alias"},
         LimitCase{"aliased object", "objects:\n  - &a {name: A}\n  - *a\n", 3, 5, "not an alias"},
         LimitCase{"alias bomb", AliasBomb(), 6, 45, "aliases expand to more than 1000000 nodes"},
         // Object i's map opens at line 2 + 2i, column 5 + 4i; it is collection 3 + 2i.
@@ -142,9 +141,7 @@ TEST_F(SpecialFiles, AreRefusedWithoutBlockingOrReading) {
 
 TEST_F(SpecialFiles, AFileOverTheSizeLimitIsRefusedBeforeReading) {
   std::string big = (dir_ / "Huge.yaml").string();
-  {
-    std::ofstream(big) << "objects:\n";
-  }
+  { std::ofstream(big) << "objects:\n"; }
   std::filesystem::resize_file(big, host::kMaxYamlFileBytes + 1);  // sparse: costs no disk
   std::string error = ReadError(big);
   EXPECT_NE(error.find("over the limit of 67108864 bytes"), std::string::npos) << error;

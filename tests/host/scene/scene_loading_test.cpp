@@ -1,9 +1,9 @@
 // Scene, prefab and resource files: what loads, and every kind of authoring error with its place.
 #include <gtest/gtest.h>
 
-#include "scene_fixture.h"
 #include "host/scene/scene_builder.h"
 #include "host/scene/scene_document.h"
+#include "scene_fixture.h"
 
 using scene_test::Journal;
 using scene_test::Probe;
@@ -162,8 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SceneErrors,
     ::testing::Values(
         ErrorCase{"yaml syntax", "objects:\n  - name: A\n    components: [Probe\n", 4, 1, "", "YAML syntax error"},
-        ErrorCase{"unknown component", "objects:\n  - name: A\n    children:\n      - name: B\n        components: [Nope]\n",
-                  5, 22, "A/B", "unknown component type 'Nope'"},
+        ErrorCase{"unknown component",
+                  "objects:\n  - name: A\n    children:\n      - name: B\n        components: [Nope]\n", 5, 22, "A/B",
+                  "unknown component type 'Nope'"},
         ErrorCase{"unknown field", "objects:\n  - name: A\n    components:\n      - Probe: {cuont: 3}\n", 4, 24, "A",
                   "unknown field 'cuont' on Probe"},
         ErrorCase{"wrong value type", "objects:\n  - name: A\n    components:\n      - Probe: {count: lots}\n", 4, 24,
@@ -202,7 +203,8 @@ TEST(SceneLoading, AFaultyFieldIsSkippedAndTheRestOfTheSceneStillLoads) {
   w.world.Step();
   ASSERT_TRUE(w.Find("A") && w.Find("B"));
   EXPECT_FLOAT_EQ(w.Find("A")->GetComponent<Probe>()->speed, 3);
-  EXPECT_TRUE(w.world.Logged("scenes/Half.yaml:4:34: A: Probe.count: wrong value type")) << w.world.log().Lines()[0].text;
+  EXPECT_TRUE(w.world.Logged("scenes/Half.yaml:4:34: A: Probe.count: wrong value type"))
+      << w.world.log().Lines()[0].text;
 }
 
 TEST(Resources, LoadsATypedSettingsAssetAndRetriesAfterAMiss) {
@@ -216,7 +218,7 @@ TEST(Resources, LoadsATypedSettingsAssetAndRetriesAfterAMiss) {
   EXPECT_EQ(bank->coins, 40);
   EXPECT_EQ(bank->playerObject.get(), w.scenes().prefabs().Loaded("Hero"));
   EXPECT_EQ(host::Resources::Load<scene_test::Bank>("PlayerBank"), bank);  // kept once loaded
-  EXPECT_EQ(host::Resources::Load<scene_test::Bank>("Audio"), nullptr);     // another kind
+  EXPECT_EQ(host::Resources::Load<scene_test::Bank>("Audio"), nullptr);    // another kind
   EXPECT_NE(host::Resources::Load<scene_test::OtherSettings>("Audio"), nullptr);
   EXPECT_EQ(host::Resources::Load<scene_test::Bank>("../outside"), nullptr);
 }

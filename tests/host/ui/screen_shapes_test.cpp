@@ -11,11 +11,11 @@
 #include "host/core/game_object.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
-#include "support/world.h"
 #include "host/ui/button.h"
 #include "host/ui/canvas.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/ui_system.h"
+#include "support/world.h"
 
 namespace {
 
@@ -137,7 +137,8 @@ TEST_F(ShapesTest, ABlendedScalerInPortraitIsWhatTheCheckCatches) {
   Load("MainMenu");
   host::Screen::SetResolution(720, 1280);
   EXPECT_EQ(Check("portrait, expanded"), "");
-  for (host::Canvas* c : host::FindObjectsOfType<host::Canvas>()) c->screenMatchMode = host::ScreenMatchMode::MatchWidthOrHeight;
+  for (host::Canvas* c : host::FindObjectsOfType<host::Canvas>())
+    c->screenMatchMode = host::ScreenMatchMode::MatchWidthOrHeight;
   EXPECT_NE(Check("portrait, blended").find("overlaps"), std::string::npos);
 }
 

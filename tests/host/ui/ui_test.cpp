@@ -8,7 +8,6 @@
 #include "host/app/screen.h"
 #include "host/input/input_system.h"
 #include "host/scene/scene_service.h"
-#include "support/world.h"
 #include "host/ui/button.h"
 #include "host/ui/canvas.h"
 #include "host/ui/gui.h"
@@ -17,6 +16,7 @@
 #include "host/ui/slider.h"
 #include "host/ui/text.h"
 #include "host/ui/ui_system.h"
+#include "support/world.h"
 
 namespace {
 
@@ -329,7 +329,8 @@ TEST_F(UITest, SliderHookWithAWrongArgumentIsReportedWhereItIsWritten) {
   host::LoadErrors errors;
   host::SceneService::Get().BuildSceneNow(path.string(), "Bad", errors);
   ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors[0].ToString().find("Bad.yaml:8:74: S: Slider.onValueChanged"), std::string::npos) << errors[0].ToString();
+  EXPECT_NE(errors[0].ToString().find("Bad.yaml:8:74: S: Slider.onValueChanged"), std::string::npos)
+      << errors[0].ToString();
   std::filesystem::remove_all(dir);
 }
 

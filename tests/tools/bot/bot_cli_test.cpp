@@ -55,7 +55,8 @@ size_t Count(const std::string& text, const std::string& what) {
 void AssetsWithScenes(const fs::path& dir, const fs::path& fixtureScenes) {
   const fs::path shipped = fs::path(STRANDFALL_TEST_DIR) / ".." / "assets";
   for (const auto& entry : fs::directory_iterator(shipped))
-    if (entry.path().filename() != "scenes") fs::create_symlink(fs::canonical(entry.path()), dir / entry.path().filename());
+    if (entry.path().filename() != "scenes")
+      fs::create_symlink(fs::canonical(entry.path()), dir / entry.path().filename());
   fs::create_directory(dir / "scenes");
   for (const auto& scene : fs::directory_iterator(shipped / "scenes")) {
     fs::path replacement = fixtureScenes / scene.path().filename();
@@ -107,8 +108,8 @@ constexpr int kLevels = 15;
 
 TEST(BotCli, FinishesTheLevelsFromAFreshStoreAndWritesItsReport) {
   TempDir report;
-  CliRun r = Strandfall("bot --levels 0-" + std::to_string(kLevels - 1) +
-                        " --seed 1 --retries 6 --json --report " + report.path.string());
+  CliRun r = Strandfall("bot --levels 0-" + std::to_string(kLevels - 1) + " --seed 1 --retries 6 --json --report " +
+                        report.path.string());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("\"passed\": true"), std::string::npos) << r.out;
   EXPECT_EQ(Count(r.out, "\"finished\": true"), static_cast<size_t>(kLevels)) << r.out;
