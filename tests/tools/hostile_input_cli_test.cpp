@@ -11,31 +11,20 @@
 #include <fstream>
 #include <string>
 
+#include "support/cli_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-  int status = -1;
-  std::string out;  // stdout and stderr together
-};
+using strandfall_test::CliRun;
+using strandfall_test::Source;
 
 // `asUser`: as an unprivileged user when the tests run as root, so permissions count.
 CliRun Strandfall(const std::string& args, bool asUser = false) {
-  std::string prefix = asUser && ::getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-  std::string cmd = prefix + "timeout 60 " + std::string(STRANDFALL_BIN_DIR) + "/strandfall " + args + " 2>&1";
-  CliRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  const char* user = asUser && ::getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  return strandfall_test::Strandfall(args, std::string(user) + "timeout 60 ");
 }
-
-std::string Source(const std::string& rel) { return std::string(STRANDFALL_TEST_DIR) + "/" + rel; }
 
 class HostileCli : public ::testing::Test {
  protected:

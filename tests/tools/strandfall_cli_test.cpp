@@ -7,27 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "support/cli_run.h"
+
 namespace {
 
-struct CliRun {
-  int status = -1;
-  std::string out;  // stdout and stderr together
-};
-
-CliRun Strandfall(const std::string& args) {
-  std::string cmd = std::string(STRANDFALL_BIN_DIR) + "/strandfall " + args + " 2>&1";
-  CliRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
-
-std::string Source(const std::string& rel) { return std::string(STRANDFALL_TEST_DIR) + "/" + rel; }
+using strandfall_test::CliRun;
+using strandfall_test::Source;
+using strandfall_test::Strandfall;
 
 TEST(StrandfallCli, AScenarioThatFailsSaysWhichStepWhatItExpectedAndWhatItFound) {
   CliRun r = Strandfall("scenario " + Source("scenarios/fail_expectation.yaml"));

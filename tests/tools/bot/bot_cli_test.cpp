@@ -10,27 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include "support/cli_run.h"
+
 namespace {
 
+using strandfall_test::CliRun;
+using strandfall_test::Strandfall;
+
 namespace fs = std::filesystem;
-
-struct CliRun {
-  int status = -1;
-  std::string out;  // stdout and stderr together
-};
-
-CliRun Strandfall(const std::string& args) {
-  std::string cmd = std::string(STRANDFALL_BIN_DIR) + "/strandfall " + args + " 2>&1";
-  CliRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
 
 // A scratch folder removed at the end of the test.
 struct TempDir {
