@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "tools/json_text.h"
+
 namespace bot {
 
 namespace {
@@ -17,28 +19,7 @@ std::string Format(const char* fmt, ...) {
   return buf;
 }
 
-std::string JsonText(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20)
-          out += Format("\\u%04x", c);
-        else
-          out += c;
-    }
-  }
-  return out + "\"";
-}
+using strandfall_tools::JsonText;
 
 const char* kHeader =
     "level scene       finished  game s  real s  health lost  shots  killed  seen  cash before  after  2x  deaths  "

@@ -8,6 +8,7 @@
 #include "host/scene/yaml_reader.h"
 #include "scenario_player.h"
 #include "scenario_watchdog.h"
+#include "tools/json_text.h"
 
 namespace strandfall {
 
@@ -163,37 +164,7 @@ std::string ResultsAsText(const std::vector<ScenarioResult>& results) {
 }
 
 namespace {
-std::string Json(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
+const auto& Json = strandfall_tools::JsonText;
 }  // namespace
 
 std::string ResultsAsJson(const std::vector<ScenarioResult>& results) {
