@@ -271,6 +271,21 @@ bool WantsBlending(const host::Material& m) {
          (m.HasProperty(kMode) && m.GetFloat(kMode) >= 2);
 }
 
+// A camera's GL view (the engine's view space looks down +Z, GL's down -Z) and its projection
+// between the given planes.
+glm::mat4 CameraView(const host::CameraItem& camera) {
+  const glm::mat4 cameraToWorld = ToGlm(host::Matrix4x4::TRS(camera.position, camera.rotation, {1, 1, 1}));
+  return glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
+}
+
+glm::mat4 CameraProjection(const host::CameraItem& camera, float aspect, float nearPlane, float farPlane) {
+  if (camera.orthographic) {
+    const float h = camera.orthographicSize;
+    return glm::ortho(-h * aspect, h * aspect, -h, h, nearPlane, farPlane);
+  }
+  return glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
+}
+
 bool Declares(const host::Material& m, const std::string& property) {
   return m.shader() && m.shader()->FindProperty(property);
 }
@@ -471,16 +486,7 @@ void SceneRenderer::RenderShadows(const host::CameraItem& camera, const host::Re
   // The slice of this camera's view that shadows cover, as eight world corners.
   const float nearPlane = std::max(camera.nearClipPlane, 0.001f);
   const float farPlane = std::max(std::min(camera.farClipPlane, frame.quality.shadowDistance), nearPlane + 0.01f);
-  const glm::mat4 cameraToWorld = ToGlm(host::Matrix4x4::TRS(camera.position, camera.rotation, {1, 1, 1}));
-  const glm::mat4 view = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
-  glm::mat4 proj;
-  if (camera.orthographic) {
-    const float h = camera.orthographicSize;
-    proj = glm::ortho(-h * aspect, h * aspect, -h, h, nearPlane, farPlane);
-  } else {
-    proj = glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
-  }
-  const glm::mat4 inv = glm::inverse(proj * view);
+  const glm::mat4 inv = glm::inverse(CameraProjection(camera, aspect, nearPlane, farPlane) * CameraView(camera));
   glm::vec3 corners[8];
   for (int i = 0; i < 8; ++i) {
     const glm::vec4 p = inv * glm::vec4(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1, 1);
@@ -532,18 +538,10 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
                                bool screen, const SceneEffects* effects) {
   ++stats_.cameras;
   const float aspect = height > 0 ? static_cast<float>(width) / height : 1.0f;
-  // The engine's view space looks down +Z; GL's looks down -Z.
-  const glm::mat4 cameraToWorld = ToGlm(host::Matrix4x4::TRS(camera.position, camera.rotation, {1, 1, 1}));
-  const glm::mat4 view = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
+  const glm::mat4 view = CameraView(camera);
   const float nearPlane = std::max(camera.nearClipPlane, 0.001f);
   const float farPlane = std::max(camera.farClipPlane, nearPlane + 0.01f);
-  glm::mat4 proj;
-  if (camera.orthographic) {
-    const float h = camera.orthographicSize;
-    proj = glm::ortho(-h * aspect, h * aspect, -h, h, nearPlane, farPlane);
-  } else {
-    proj = glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
-  }
+  const glm::mat4 proj = CameraProjection(camera, aspect, nearPlane, farPlane);
   const glm::mat4 viewProj = proj * view;
   const glm::vec3 eye = ToGlm(camera.position);
   const Frustum frustum(viewProj);
