@@ -29,7 +29,7 @@ Engine::Engine(EngineOptions options) : Runtime(options.seed), options_(options)
     timeSource_ = std::make_unique<SystemTimeSource>();
   scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", Scene::Role::Persistent));
   persistentScene_ = scenes_.back().get();
-  persistentScene_->live_ = true;
+  persistentScene_->SetLive();
   scenes_.push_back(std::make_unique<Scene>("Templates", Scene::Role::Templates));
   templateScene_ = scenes_.back().get();
 }
@@ -273,7 +273,7 @@ void Engine::Disable(Behaviour& b) {
 void Engine::ApplyActive(GameObject& go, bool parentActive) {
   bool now = go.activeSelf_ && parentActive && go.scene_ && go.scene_->live_ && !go.isTemplate_;
   if (now == go.activeInHierarchy_) return;
-  go.activeInHierarchy_ = now;
+  go.SetActiveInHierarchy(now);
   // Index loops: a callback may add components.
   if (now) {
     for (size_t i = 0; i < go.components_.size() && go.activeInHierarchy_; ++i) WakeAndEnable(go, *go.components_[i]);
@@ -349,7 +349,7 @@ Scene* Engine::FindScene(const std::string& name) const {
 
 void Engine::MakeLive(Scene& scene) {
   if (scene.live_ || scene.role() == Scene::Role::Templates) return;
-  scene.live_ = true;
+  scene.SetLive();
   std::vector<GameObject*> roots = scene.roots();
   for (GameObject* r : roots) ApplyActive(*r, true);
   NotifySceneLive(scene);
@@ -376,28 +376,28 @@ void Engine::UnloadScene(Scene& scene) {
 GameObject& Engine::CreateObjectIn(Scene& scene, const std::string& name, Transform* parent, bool activeSelf) {
   auto owned = std::make_unique<GameObject>(name);
   GameObject& go = *owned;
-  go.activeSelf_ = activeSelf;
-  go.isTemplate_ = scene.role() == Scene::Role::Templates;
+  go.SetActive(activeSelf);  // not yet in a scene: nothing wakes
+  if (scene.role() == Scene::Role::Templates) go.MarkTemplate();
   scene.AddObject(std::move(owned));
-  if (parent) {
-    go.transform_->parent_ = parent;
-    parent->children_.push_back(go.transform_);
-  } else {
+  if (parent)
+    parent->AttachChild(*go.transform_);
+  else
     scene.AddRoot(go);
-  }
-  go.activeInHierarchy_ = false;
   OnActiveChanged(go);
   return go;
 }
 
+Scene& Engine::SceneForNewRoots() {
+  if (activeScene_) return *activeScene_;
+  // Objects made before any scene is loaded go to a live scene of their own.
+  Scene& scene = CreateScene("Untitled");
+  scene.SetLive();
+  return scene;
+}
+
 GameObject& Engine::CreateGameObject(const std::string& name, Scene* scene, Transform* parent) {
   if (parent) scene = parent->gameObject().scene();
-  if (!scene) scene = activeScene_;
-  if (!scene) {
-    scene = &CreateScene("Untitled");
-    scene->live_ = true;
-  }
-  return CreateObjectIn(*scene, name, parent);
+  return CreateObjectIn(scene ? *scene : SceneForNewRoots(), name, parent);
 }
 
 namespace {
@@ -410,11 +410,8 @@ struct CloneJob {
 }  // namespace
 
 GameObject& Engine::CloneInactive(const GameObject& original, Transform* parent) {
-  Scene* scene = parent ? parent->gameObject().scene() : activeScene_;
-  if (!scene) {
-    scene = &CreateScene("Untitled");
-    scene->live_ = true;
-  }
+  Scene* scene = parent ? parent->gameObject().scene() : nullptr;
+  if (!scene) scene = &SceneForNewRoots();
   ObjectRemap map;
   std::vector<CloneJob> jobs;
   // Build the copy under an inactive root so nothing wakes before its fields are remapped.
@@ -422,14 +419,10 @@ GameObject& Engine::CloneInactive(const GameObject& original, Transform* parent)
                                                                        Transform* at) -> GameObject& {
     // The copy's root starts inactive; its descendants keep their own flags.
     GameObject& go = CreateObjectIn(*scene, src.name(), at, at ? src.activeSelf_ : false);
-    go.tag_ = src.tag_;
-    go.layer_ = src.layer_;
-    Transform& t = *go.transform_;
+    go.SetTag(src.tag());
+    go.SetLayer(src.layer());
     const Transform& st = *src.transform_;
-    t.localPosition_ = st.localPosition_;
-    t.localRotation_ = st.localRotation_;
-    t.localScale_ = st.localScale_;
-    t.dirty_ = true;
+    go.transform_->CopyPlacementOf(st);
     map[&src] = &go;
     map[src.transform_] = go.transform_;
     for (auto& c : src.components_) {
@@ -441,9 +434,7 @@ GameObject& Engine::CloneInactive(const GameObject& original, Transform* parent)
                         " that cannot be copied (unregistered or not copyable); it is left out");
         continue;
       }
-      std::unique_ptr<Component> clone = type->clone(*c);
-      clone->type_ = type;
-      Component* added = go.AddComponentInstance(std::move(clone));
+      Component* added = go.AddComponentInstance(type->clone(*c), type);
       map[c.get()] = added;
       jobs.push_back({c.get(), added});
     }
@@ -451,26 +442,23 @@ GameObject& Engine::CloneInactive(const GameObject& original, Transform* parent)
     return go;
   };
   GameObject& root = copy(original, nullptr);
-  root.name_ = original.name() + "(Clone)";
+  root.SetName(original.name() + "(Clone)");
   for (auto& job : jobs) {
-    job.clone->name_ = job.clone->gameObject().name();
-    for (const TypeInfo* t = job.clone->type_; t; t = t->base)
+    job.clone->SetName(job.clone->gameObject().name());
+    for (const TypeInfo* t = job.clone->type(); t; t = t->base)
       for (auto& f : t->fields) f.remap(*job.clone, map);
   }
   if (parent) {
     scene->RemoveRoot(root);
-    root.transform_->parent_ = parent;
-    parent->children_.push_back(root.transform_);
-    root.transform_->dirty_ = false;
-    root.transform_->MarkDirty();
+    parent->AttachChild(*root.transform_);
+    root.transform_->Moved();
   }
   return root;
 }
 
 GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
   GameObject& root = CloneInactive(original, parent);
-  root.activeSelf_ = original.activeSelf_;
-  OnActiveChanged(root);
+  root.SetActive(original.activeSelf());  // wakes the copy when the original is active
   return root;
 }
 
@@ -480,8 +468,7 @@ GameObject& Engine::Instantiate(const GameObject& original, const Vector3& posit
   GameObject& root = CloneInactive(original, parent);
   root.transform_->SetPosition(position);
   root.transform_->SetRotation(rotation);
-  root.activeSelf_ = original.activeSelf_;
-  OnActiveChanged(root);
+  root.SetActive(original.activeSelf());  // wakes the copy when the original is active
   return root;
 }
 
@@ -543,7 +530,7 @@ void Engine::DestroyNow(GameObject& object) {
   // OnDisable for everything that is live, then OnDestroy for everything that woke.
   for (GameObject* go : all) {
     for (auto& c : go->components_) Deactivate(*c, go->activeInHierarchy_);
-    go->activeInHierarchy_ = false;
+    go->SetActiveInHierarchy(false);
   }
   for (GameObject* go : all) {
     for (auto& c : go->components_) {
@@ -555,15 +542,14 @@ void Engine::DestroyNow(GameObject& object) {
   // Detach the top object, then free children before parents.
   Transform* parent = object.transform_->parent_;
   if (parent)
-    std::erase(parent->children_, object.transform_);
+    parent->DetachChild(*object.transform_);
   else if (object.scene_)
     object.scene_->RemoveRoot(object);
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     GameObject* go = *it;
     Scene* scene = go->scene_;
     if (!scene) continue;
-    scene->objects_[go->sceneIndex_].reset();
-    scene->holes_ = true;
+    scene->FreeObject(*go);
   }
 }
 
@@ -573,7 +559,7 @@ void Engine::DestroyComponentNow(Component& component) {
   Deactivate(component, go.activeInHierarchy_);
   if (auto* b = dynamic_cast<Behaviour*>(&component); b && b->awoken_) Guard(b, "OnDestroy", [&] { b->OnDestroy(); });
   Guard(&component, "destruction", [&] { component.OnBeforeDestroy(); });
-  std::erase_if(go.components_, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+  go.DropComponent(component);
 }
 
 void Engine::MoveToScene(GameObject& object, Scene& scene) {

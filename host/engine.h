@@ -172,7 +172,9 @@ class Engine final : public Runtime {
   void NotifySceneLive(Scene& scene);
 
  private:
-  friend class GameObject;
+  // The scene a new top-level object joins: the active one, or a live "Untitled" scene made
+  // for it when none is loaded.
+  Scene& SceneForNewRoots();
   void ApplyActive(GameObject& object, bool parentActive);
   // A copy of the object and its descendants whose root is inactive, fields remapped.
   GameObject& CloneInactive(const GameObject& original, Transform* parent);

@@ -65,8 +65,17 @@ class Behaviour : public Component {
   bool started() const { return started_; }
 
  private:
+  // The lifecycle flags and the callback-list slots are the engine's bookkeeping: a public
+  // setter would let a behaviour read as awoken, started or live without the calls that go
+  // with it, or leave a stale slot in a per-frame list.
   friend class Engine;
+  // The routine count mirrors the scheduler's routines of this behaviour (it lets StopAll and
+  // deactivation skip the scheduler when there are none); only the scheduler keeps it.
   friend class Scheduler;
+  void RoutineStarted() { ++routineCount_; }
+  void RoutineEnded() { --routineCount_; }
+  void RoutinesStopped() { routineCount_ = 0; }
+
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -45,8 +45,11 @@ class Component : public Object {
   virtual void OnBeforeDestroy() {}
 
  private:
+  // Only the object that owns a component attaches it, once: a public setter would let a
+  // component name an object that does not hold it.
   friend class GameObject;
-  friend class Engine;
+  // Joins `owner`; `type` is the exact registered type when the caller knows it.
+  void AttachTo(GameObject& owner, const TypeInfo* type);
   GameObject* gameObject_ = nullptr;
   mutable const TypeInfo* type_ = nullptr;
 };

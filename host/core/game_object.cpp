@@ -12,7 +12,7 @@ GameObject::GameObject(std::string name) {
   name_ = std::move(name);
   auto t = std::make_unique<Transform>();
   transform_ = t.get();
-  t->gameObject_ = this;
+  t->AttachTo(*this, nullptr);
   components_.push_back(std::move(t));
 }
 
@@ -26,6 +26,11 @@ GameObject& Component::gameObject() const {
 Transform& Component::transform() const { return gameObject().transform(); }
 const std::string& Component::tag() const { return gameObject().tag(); }
 bool Component::CompareTag(const std::string& tag) const { return gameObject().CompareTag(tag); }
+
+void Component::AttachTo(GameObject& owner, const TypeInfo* type) {
+  gameObject_ = &owner;
+  if (type) type_ = type;
+}
 
 const TypeInfo* Component::type() const {
   if (!type_) type_ = TypeRegistry::Get().TypeOf(*this);
@@ -47,20 +52,22 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
   return nullptr;
 }
 
+void GameObject::DropComponent(Component& component) {
+  std::erase_if(components_, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+}
+
 Component* GameObject::AddComponent(const TypeInfo& type) {
   if (!type.create) {
     Debug::LogError("AddComponent: " + type.name + " cannot be created by name");
     return nullptr;
   }
-  auto c = type.create();
-  c->type_ = &type;
-  return AddComponentInstance(std::move(c));
+  return AddComponentInstance(type.create(), &type);
 }
 
-Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component) {
+Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component, const TypeInfo* type) {
   Component* c = component.get();
-  c->gameObject_ = this;
-  c->name_ = name_;
+  c->AttachTo(*this, type);
+  c->SetName(name_);
   components_.push_back(std::move(component));
   if (Runtime* e = Runtime::currentOrNull()) e->OnComponentAdded(*this, *c);
   return c;

@@ -62,7 +62,8 @@ class GameObject : public Object {
     return static_cast<T*>(AddComponentInstance(std::make_unique<T>()));
   }
   Component* AddComponent(const TypeInfo& type);
-  Component* AddComponentInstance(std::unique_ptr<Component> component);
+  // `type`, when given, is the component's exact registered type (saves the lookup).
+  Component* AddComponentInstance(std::unique_ptr<Component> component, const TypeInfo* type = nullptr);
 
   // Calls the operation `name` on every behaviour of this object (active objects only).
   void SendMessage(const std::string& name, const Value& argument = {},
@@ -80,9 +81,23 @@ class GameObject : public Object {
   static GameObject* CreatePrimitive(PrimitiveType type);
 
  private:
+  // Being active in the hierarchy is the engine's verdict, given with the Awake, OnEnable and
+  // OnDisable calls it makes; a public setter would let an object read active with its
+  // behaviours asleep.
   friend class Engine;
-  friend class Transform;
+  // Only a scene says that it holds an object and where: the index is the object's place in
+  // that scene's list.
   friend class Scene;
+  void SetActiveInHierarchy(bool active) { activeInHierarchy_ = active; }
+  // Objects made in the template scene are templates for good: they never wake.
+  void MarkTemplate() { isTemplate_ = true; }
+  void PlaceInScene(Scene* scene, size_t index) {
+    scene_ = scene;
+    sceneIndex_ = index;
+  }
+  // Takes the component off the object (and frees it); the engine has ended its life first.
+  void DropComponent(Component& component);
+
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;

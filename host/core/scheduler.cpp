@@ -23,7 +23,7 @@ Coroutine Scheduler::Start(Behaviour& owner, Routine routine) {
   uint32_t id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;
   routines_.push_back({h, Ref<Behaviour>(&owner), &owner, id, false});
-  ++owner.routineCount_;
+  owner.RoutineStarted();
   size_t index = routines_.size() - 1;
   if (!Resume(routines_[index])) {
     // Look the entry up again: the first step may have started other routines.
@@ -32,7 +32,7 @@ Coroutine Scheduler::Start(Behaviour& owner, Routine routine) {
         if (!routines_[i].stopped) {
           routines_[i].stopped = true;
           ++stoppedCount_;
-          --owner.routineCount_;
+          owner.RoutineEnded();
         }
         break;
       }
@@ -47,7 +47,7 @@ void Scheduler::Stop(Coroutine coroutine) {
     if (r.id == coroutine.id && !r.stopped) {
       r.stopped = true;
       ++stoppedCount_;
-      if (Behaviour* b = r.owner.get()) --b->routineCount_;
+      if (Behaviour* b = r.owner.get()) b->RoutineEnded();
       break;
     }
   }
@@ -61,7 +61,7 @@ void Scheduler::StopAll(const Behaviour& owner) {
       ++stoppedCount_;
     }
   }
-  const_cast<Behaviour&>(owner).routineCount_ = 0;
+  const_cast<Behaviour&>(owner).RoutinesStopped();
   if (depth_ == 0) Compact();
 }
 
@@ -129,7 +129,7 @@ void Scheduler::Step(bool realTimeOnly) {
     if (!alive && after.id == id && !after.stopped) {
       after.stopped = true;
       ++stoppedCount_;
-      if (Behaviour* b = after.owner.get()) --b->routineCount_;
+      if (Behaviour* b = after.owner.get()) b->RoutineEnded();
     }
   }
   --depth_;

@@ -35,26 +35,40 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
+void Transform::Moved() {
+  dirty_ = false;  // counted even when the matrix was not read since the last change
+  MarkDirty();
+}
+
+void Transform::AttachChild(Transform& child) {
+  child.parent_ = this;
+  children_.push_back(&child);
+}
+
+void Transform::CopyPlacementOf(const Transform& other) {
+  localPosition_ = other.localPosition_;
+  localRotation_ = other.localRotation_;
+  localScale_ = other.localScale_;
+  dirty_ = true;
+}
+
 void Transform::SetLocalPosition(const Vector3& p) {
   if (Same(p, localPosition_)) return;
   localPosition_ = p;
-  dirty_ = false;
-  MarkDirty();
+  Moved();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
   const Quaternion n = q.normalized();
   if (Same(n, localRotation_)) return;
   localRotation_ = n;
-  dirty_ = false;
-  MarkDirty();
+  Moved();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
   if (Same(s, localScale_)) return;
   localScale_ = s;
-  dirty_ = false;
-  MarkDirty();
+  Moved();
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
@@ -196,11 +210,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   GameObject& go = gameObject();
   Scene* oldScene = go.scene();
   if (parent_)
-    std::erase(parent_->children_, this);
+    parent_->DetachChild(*this);
   else if (oldScene)
     oldScene->RemoveRoot(go);
-  parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  parent_ = nullptr;
+  if (parent) parent->AttachChild(*this);
 
   Scene* newScene = parent_ ? parent_->gameObject().scene() : oldScene;
   if (Runtime* e = Runtime::currentOrNull(); e && newScene && newScene != oldScene) e->MoveToScene(go, *newScene);
@@ -211,12 +225,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                    ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * worldRot).normalized() : worldRot;
-    dirty_ = false;
-    MarkDirty();
+    Moved();
     localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
   }
-  dirty_ = false;
-  MarkDirty();
+  Moved();
   if (Runtime* e = Runtime::currentOrNull()) e->OnActiveChanged(go);
 }
 

@@ -85,10 +85,23 @@ class Transform : public Component {
   static uint64_t globalChangeCount() { return globalChanges_; }
 
  private:
+  // The engine links a new object (or a copy's root) into the hierarchy and gives a copy its
+  // original's placement before anything can see it, without counting a change; a public form
+  // would let a live, watched transform move unseen by its watchers.
   friend class Engine;
-  friend class GameObject;
+  // The watch fields below are the change list's own bookkeeping, kept here so that a change
+  // and a removal cost the same however many transforms it watches.
   friend class TransformChangeList;
   void MarkDirty();
+  // This transform's own placement or parent changed: one change, passed down to its children.
+  void Moved();
+  // Hierarchy links: `child` names this as its parent and joins the end of its children.
+  void AttachChild(Transform& child);
+  // Leaves the child's parent link as it is: SetParent sets the new one, a destroyed object is
+  // freed with it.
+  void DetachChild(Transform& child) { std::erase(children_, &child); }
+  // A fresh copy's start: the other's local placement, derived again on the first read.
+  void CopyPlacementOf(const Transform& other);
 
   Vector3 localPosition_;
   Quaternion localRotation_;

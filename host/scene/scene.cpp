@@ -5,8 +5,7 @@
 namespace host {
 
 void Scene::AddObject(std::unique_ptr<GameObject> object) {
-  object->scene_ = this;
-  object->sceneIndex_ = objects_.size();
+  object->PlaceInScene(this, objects_.size());
   objects_.push_back(std::move(object));
 }
 
@@ -15,8 +14,8 @@ std::unique_ptr<GameObject> Scene::TakeObject(GameObject& object) {
   std::unique_ptr<GameObject> taken = std::move(objects_[i]);
   // Keep creation order: finds and FindObjectOfType walk objects in the order they were made.
   objects_.erase(objects_.begin() + static_cast<long>(i));
-  for (size_t k = i; k < objects_.size(); ++k) objects_[k]->sceneIndex_ = k;
-  taken->scene_ = nullptr;
+  for (size_t k = i; k < objects_.size(); ++k) objects_[k]->PlaceInScene(this, k);
+  taken->PlaceInScene(nullptr, 0);
   return taken;
 }
 
@@ -38,11 +37,16 @@ void Scene::CompactRoots() const {
   for (size_t k = 0; k < roots_.size(); ++k) rootSlot_[roots_[k]] = k;
 }
 
+void Scene::FreeObject(GameObject& object) {
+  objects_[object.sceneIndex_].reset();
+  holes_ = true;
+}
+
 void Scene::Compact() {
   if (!holes_) return;
   holes_ = false;
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
-  for (size_t k = 0; k < objects_.size(); ++k) objects_[k]->sceneIndex_ = k;
+  for (size_t k = 0; k < objects_.size(); ++k) objects_[k]->PlaceInScene(this, k);
 }
 
 }  // namespace host

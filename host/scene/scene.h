@@ -33,9 +33,13 @@ class Scene {
   size_t objectCount() const { return objects_.size(); }
 
  private:
+  // Membership, the roots and the live flag change only with the engine's lifecycle calls
+  // (waking, moving between scenes, destroying); a public setter would let a scene or an object
+  // change sides without them.
   friend class Engine;
-  friend class GameObject;
+  // Reparenting moves an object in or out of its scene's roots.
   friend class Transform;
+  void SetLive() { live_ = true; }
   void AddObject(std::unique_ptr<GameObject> object);
   std::unique_ptr<GameObject> TakeObject(GameObject& object);
   void AddRoot(GameObject& object);
@@ -43,6 +47,8 @@ class Scene {
   // Removed roots leave a hole, closed on the next read of roots(): adding and removing a
   // root costs the same however many the scene has.
   void CompactRoots() const;
+  // Frees an object of this scene; its entry is closed by the next Compact.
+  void FreeObject(GameObject& object);
   // Drops the entries of destroyed objects (nulled by the engine), keeping order.
   void Compact();
   bool holes_ = false;
