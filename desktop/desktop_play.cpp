@@ -186,6 +186,48 @@ int ReportFps(DesktopRuntime& runtime, host::Engine& engine, const PlayOptions& 
   return 0;
 }
 
+RuntimeOptions RuntimeOptionsFor(const PlayOptions& o) {
+  const bool screenshot = !o.screenshot.empty();
+  RuntimeOptions ro;
+  ro.window.width = o.width;
+  ro.window.height = o.height;
+  ro.window.fullscreen = o.fullscreen;
+  ro.window.gles = o.gles;
+  ro.touch = o.touch;
+  ro.dpi = o.dpi;
+  ro.window.vsync = o.vsync && !screenshot && !o.fpsReport;
+  ro.frameCap = o.frameCap;
+  ro.pauseOnFocusLoss = !screenshot;  // a virtual display may never give the window focus
+  return ro;
+}
+
+// Runs the frames asked for (until the window closes when none are) and writes the screenshot
+// of the last one; the exit status.
+int RunFrames(const PlayOptions& o, host::Engine& engine, DesktopRuntime& runtime, host::SceneReloader* reloader) {
+  const bool screenshot = !o.screenshot.empty();
+  const int frames = o.frames >= 0 ? o.frames : (screenshot ? 60 : -1);
+  const auto start = std::chrono::steady_clock::now();
+  Image picture;
+  for (int i = 1;; ++i) {
+    if (reloader) reloader->Poll();
+    const bool last = frames >= 0 && i >= frames;
+    const bool more = runtime.Step(last && screenshot ? &picture : nullptr);
+    if (!more || last) break;
+    if (o.seconds >= 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= o.seconds)
+      break;
+  }
+  if (!screenshot) return 0;
+  if (picture.width == 0) picture = runtime.Capture();
+  std::string error;
+  if (!WritePng(o.screenshot, picture, error)) {
+    std::fprintf(stderr, "strandfall play: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("strandfall play: wrote %s (%dx%d, %llu frames)\n", o.screenshot.c_str(), picture.width, picture.height,
+              static_cast<unsigned long long>(engine.clock().frameCount()));
+  return 0;
+}
+
 }  // namespace
 
 int Play(const PlayOptions& o, void (*registerTypes)()) {
@@ -229,18 +271,8 @@ int Play(const PlayOptions& o, void (*registerTypes)()) {
       }
     }
     DesktopRuntime runtime;
-    RuntimeOptions ro;
-    ro.window.width = o.width;
-    ro.window.height = o.height;
-    ro.window.fullscreen = o.fullscreen;
-    ro.window.gles = o.gles;
-    ro.touch = o.touch;
-    ro.dpi = o.dpi;
-    ro.window.vsync = o.vsync && !screenshot && !o.fpsReport;
-    ro.frameCap = o.frameCap;
-    ro.pauseOnFocusLoss = !screenshot;  // a virtual display may never give the window focus
     std::string error;
-    if (status == 0 && !runtime.Open(engine, ro, error)) {
+    if (status == 0 && !runtime.Open(engine, RuntimeOptionsFor(o), error)) {
       if (error.rfind("no display", 0) == 0)
         NoDisplay(error);
       else
@@ -252,30 +284,7 @@ int Play(const PlayOptions& o, void (*registerTypes)()) {
     if (status == 0 && !StartDesignerTools(o, engine, runtime, reloader)) status = 1;
     if (status == 0 && o.quality >= 0) host::QualitySettings::SetQualityLevel(o.quality);
     if (status == 0 && o.fpsReport) status = ReportFps(runtime, engine, o);
-    if (status == 0 && !o.fpsReport) {
-      const int frames = o.frames >= 0 ? o.frames : (screenshot ? 60 : -1);
-      const auto start = std::chrono::steady_clock::now();
-      Image picture;
-      for (int i = 1;; ++i) {
-        if (reloader) reloader->Poll();
-        const bool last = frames >= 0 && i >= frames;
-        const bool more = runtime.Step(last && screenshot ? &picture : nullptr);
-        if (!more || last) break;
-        if (o.seconds >= 0 &&
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= o.seconds)
-          break;
-      }
-      if (screenshot) {
-        if (picture.width == 0) picture = runtime.Capture();
-        if (!WritePng(o.screenshot, picture, error)) {
-          std::fprintf(stderr, "strandfall play: %s\n", error.c_str());
-          status = 1;
-        } else {
-          std::printf("strandfall play: wrote %s (%dx%d, %llu frames)\n", o.screenshot.c_str(), picture.width,
-                      picture.height, static_cast<unsigned long long>(engine.clock().frameCount()));
-        }
-      }
-    }
+    if (status == 0 && !o.fpsReport) status = RunFrames(o, engine, runtime, reloader.get());
   }
   host::Log::RemoveSink(console);
   return status;

@@ -444,28 +444,8 @@ bool Pilot::CrawlerAtNextCorner() const {
   return false;
 }
 
-bool Pilot::Drive(std::string& reason) {
-  double now = engine_.clock().time();
-  if (now - lastScan_ >= kScanEvery || !scan_.player()) {
-    lastScan_ = now;
-    Rescan();
-  }
-  host::GameObject* player = scan_.player();
-  if (!player) {
-    hasPlayer_ = false;
-    Release();
-    return true;
-  }
-  position_ = player->transform().position();
-  if (report_->map.routes.size() <= attempt_) {
-    report_->map.routes.resize(attempt_ + 1);
-    if (attempt_ == 0) report_->map.spawn = {position_.x, position_.z};
-    auto* cc = player->GetComponent<host::CharacterController>();
-    footOffset_ = cc ? cc->height * 0.5f - cc->center.y : 1.0f;
-  }
-  Observe();
-
-  // The objective: the lit goal, else the nearest lit checkpoint, else a goal still dark.
+host::GameObject* Pilot::ChooseObjective() const {
+  // The lit goal, else the nearest lit checkpoint, else a goal still dark.
   host::GameObject* objective = scan_.goal();
   if (!objective) {
     float best = 1e30f;
@@ -476,27 +456,11 @@ bool Pilot::Drive(std::string& reason) {
       }
   }
   if (!objective) objective = scan_.hiddenGoal();
-  if (!objective) {
-    if (noGoalSince_ < 0) noGoalSince_ = now;
-    if (now - noGoalSince_ > options_->unreachableSeconds) {
-      reason = "the level shows no goal to reach";
-      return false;
-    }
-    Release();
-    return true;
-  }
-  noGoalSince_ = -1;
-  host::Vector3 target = objective->transform().position();
-  Plan(target);
-  if (noRouteSince_ >= 0 && now - noRouteSince_ > options_->unreachableSeconds) {
-    reason = "no route to the " +
-             std::string(objective == scan_.goal() || objective == scan_.hiddenGoal() ? "goal" : "checkpoint") +
-             " at " + At(target) + ": the navigation mesh ends at " + At(route_.end) + " (stopped at " + At(position_) +
-             ")";
-    return false;
-  }
+  return objective;
+}
 
-  // Progress: the distance to the objective must shrink now and then.
+bool Pilot::CheckProgress(const host::Vector3& target, double now, std::string& reason) {
+  // The distance to the objective must shrink now and then.
   float dist = Flat(target, position_);
   if (dist < bestDistance_ - 0.5f || Flat(target, progressTarget_) > 0.5f) {
     bestDistance_ = dist;
@@ -519,7 +483,10 @@ bool Pilot::Drive(std::string& reason) {
     secondAgo_ = position_;
     secondAgoAt_ = now;
   }
+  return true;
+}
 
+host::Vector3 Pilot::MoveDirection(const host::Vector3& target, double now) {
   // Once any guard has seen the player, hiding is over and speed is what counts: the bot
   // no longer waits, nor steps round crawlers (a touch costs less than the shots it would
   // take while dodging).
@@ -545,6 +512,53 @@ bool Pilot::Drive(std::string& reason) {
     waitingSince_ = -1;
     movingSince_ = now;
   }
+  return dir;
+}
+
+bool Pilot::Drive(std::string& reason) {
+  double now = engine_.clock().time();
+  if (now - lastScan_ >= kScanEvery || !scan_.player()) {
+    lastScan_ = now;
+    Rescan();
+  }
+  host::GameObject* player = scan_.player();
+  if (!player) {
+    hasPlayer_ = false;
+    Release();
+    return true;
+  }
+  position_ = player->transform().position();
+  if (report_->map.routes.size() <= attempt_) {
+    report_->map.routes.resize(attempt_ + 1);
+    if (attempt_ == 0) report_->map.spawn = {position_.x, position_.z};
+    auto* cc = player->GetComponent<host::CharacterController>();
+    footOffset_ = cc ? cc->height * 0.5f - cc->center.y : 1.0f;
+  }
+  Observe();
+
+  host::GameObject* objective = ChooseObjective();
+  if (!objective) {
+    if (noGoalSince_ < 0) noGoalSince_ = now;
+    if (now - noGoalSince_ > options_->unreachableSeconds) {
+      reason = "the level shows no goal to reach";
+      return false;
+    }
+    Release();
+    return true;
+  }
+  noGoalSince_ = -1;
+  host::Vector3 target = objective->transform().position();
+  Plan(target);
+  if (noRouteSince_ >= 0 && now - noRouteSince_ > options_->unreachableSeconds) {
+    reason = "no route to the " +
+             std::string(objective == scan_.goal() || objective == scan_.hiddenGoal() ? "goal" : "checkpoint") +
+             " at " + At(target) + ": the navigation mesh ends at " + At(route_.end) + " (stopped at " + At(position_) +
+             ")";
+    return false;
+  }
+  if (!CheckProgress(target, now, reason)) return false;
+
+  host::Vector3 dir = MoveDirection(target, now);
   if (host::ScriptedInput* in = Scripted()) {
     // Full deflection on the stronger axis, as keys give it: a diagonal is two keys held.
     float m = std::max(std::fabs(dir.x), std::fabs(dir.z));

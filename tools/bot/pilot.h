@@ -48,6 +48,13 @@ class Pilot {
   };
 
   void Rescan();
+  // What to reach next (null when the level shows none).
+  host::GameObject* ChooseObjective() const;
+  // False, with the reason, once the bot has made no headway for too long; a short dodge when
+  // it barely moved for a second.
+  bool CheckProgress(const host::Vector3& target, double now, std::string& reason);
+  // The way to move this frame: the steered direction, or none while waiting in cover.
+  host::Vector3 MoveDirection(const host::Vector3& target, double now);
   void Plan(const host::Vector3& target);
   host::Vector3 Steer(const host::Vector3& target, bool avoidCrawlers);
   void Aim(const host::Vector3& moveDir);

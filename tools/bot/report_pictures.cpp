@@ -139,62 +139,65 @@ bool DrawDifficultyCurve(const RunReport& report, const std::string& pngPath, st
   return s.Write(pngPath, error);
 }
 
-bool DrawLevelMap(const LevelReport& level, const std::string& pngPath, std::string& error) {
-  const LevelMap& m = level.map;
-  const double margin = 40, header = 50;
-  double spanX = std::max(1.0f, m.maxX - m.minX), spanZ = std::max(1.0f, m.maxZ - m.minZ);
-  const double scale = std::min(10.0, 900.0 / std::max(spanX, spanZ));  // pixels per unit
-  const int W = static_cast<int>(spanX * scale + 2 * margin), H = static_cast<int>(spanZ * scale + 2 * margin + header);
-  Surface s(W, H);
-  cairo_t* cr = s.cr;
-  // World x to the right, world z (north) up.
-  auto X = [&](float x) { return margin + (x - m.minX) * scale; };
-  auto Y = [&](float z) { return header + margin + (m.maxZ - z) * scale; };
-  Colour(cr, 0.96, 0.95, 0.9);
-  cairo_paint(cr);
-  Colour(cr, 0.1, 0.1, 0.1);
-  char title[200];
-  std::snprintf(title, sizeof title, "Level %d (%s): %s", level.level, level.scene.c_str(),
-                level.finished ? "finished" : "NOT finished");
-  Label(cr, margin, 22, title, 16);
-  std::snprintf(title, sizeof title, "%.1f game s, health lost %.2f, seen %d times, %d guards killed, %d deaths",
-                level.gameSeconds, level.healthLost, level.timesSeen, level.guardsKilled, level.deaths);
-  Label(cr, margin, 42, title, 13);
-  // Walls and crates.
-  Colour(cr, 0.45, 0.45, 0.48);
-  for (const WallShape& w : m.walls) {
-    cairo_move_to(cr, X(w.corners[0].x), Y(w.corners[0].z));
-    for (int i = 1; i < 4; ++i) cairo_line_to(cr, X(w.corners[i].x), Y(w.corners[i].z));
-    cairo_close_path(cr);
-    cairo_fill(cr);
-  }
-  auto track = [&](const std::vector<Point2>& pts, double width) {
+namespace {
+
+// Draws a level's map: world x to the right, world z (north) up, `scale` pixels per unit.
+struct MapPainter {
+  cairo_t* cr;
+  const LevelMap& m;
+  double margin, header, scale;
+
+  double X(float x) const { return margin + (x - m.minX) * scale; }
+  double Y(float z) const { return header + margin + (m.maxZ - z) * scale; }
+  void Track(const std::vector<Point2>& pts, double width) const {
     if (pts.size() < 2) return;
     cairo_set_line_width(cr, width);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_move_to(cr, X(pts[0].x), Y(pts[0].z));
     for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, X(pts[i].x), Y(pts[i].z));
     cairo_stroke(cr);
-  };
-  auto cross = [&](const Point2& p, double r) {
+  }
+  void Cross(const Point2& p, double r) const {
     cairo_set_line_width(cr, 3);
     cairo_move_to(cr, X(p.x) - r, Y(p.z) - r);
     cairo_line_to(cr, X(p.x) + r, Y(p.z) + r);
     cairo_move_to(cr, X(p.x) + r, Y(p.z) - r);
     cairo_line_to(cr, X(p.x) - r, Y(p.z) + r);
     cairo_stroke(cr);
-  };
-  // Checkpoints and goal under the tracks.
-  for (const Point2& c : m.checkpoints) {
-    Colour(cr, 0.3, 0.6, 1.0, 0.35);
-    cairo_arc(cr, X(c.x), Y(c.z), 1.5 * scale, 0, 2 * M_PI);
-    cairo_fill(cr);
-    Colour(cr, 0.2, 0.45, 0.9);
-    cairo_set_line_width(cr, 2);
-    cairo_arc(cr, X(c.x), Y(c.z), 1.5 * scale, 0, 2 * M_PI);
-    cairo_stroke(cr);
   }
-  if (m.hasGoal) {
+
+  void Title(const LevelReport& level) const {
+    Colour(cr, 0.1, 0.1, 0.1);
+    char title[200];
+    std::snprintf(title, sizeof title, "Level %d (%s): %s", level.level, level.scene.c_str(),
+                  level.finished ? "finished" : "NOT finished");
+    Label(cr, margin, 22, title, 16);
+    std::snprintf(title, sizeof title, "%.1f game s, health lost %.2f, seen %d times, %d guards killed, %d deaths",
+                  level.gameSeconds, level.healthLost, level.timesSeen, level.guardsKilled, level.deaths);
+    Label(cr, margin, 42, title, 13);
+  }
+  // Walls and crates.
+  void Walls() const {
+    Colour(cr, 0.45, 0.45, 0.48);
+    for (const WallShape& w : m.walls) {
+      cairo_move_to(cr, X(w.corners[0].x), Y(w.corners[0].z));
+      for (int i = 1; i < 4; ++i) cairo_line_to(cr, X(w.corners[i].x), Y(w.corners[i].z));
+      cairo_close_path(cr);
+      cairo_fill(cr);
+    }
+  }
+  // Checkpoints and goal, drawn under the tracks.
+  void Objectives() const {
+    for (const Point2& c : m.checkpoints) {
+      Colour(cr, 0.3, 0.6, 1.0, 0.35);
+      cairo_arc(cr, X(c.x), Y(c.z), 1.5 * scale, 0, 2 * M_PI);
+      cairo_fill(cr);
+      Colour(cr, 0.2, 0.45, 0.9);
+      cairo_set_line_width(cr, 2);
+      cairo_arc(cr, X(c.x), Y(c.z), 1.5 * scale, 0, 2 * M_PI);
+      cairo_stroke(cr);
+    }
+    if (!m.hasGoal) return;
     Colour(cr, 0.2, 0.85, 0.4, 0.45);
     cairo_rectangle(cr, X(m.goal.x - 2), Y(m.goal.z + 2), 4 * scale, 4 * scale);
     cairo_fill(cr);
@@ -204,46 +207,74 @@ bool DrawLevelMap(const LevelReport& level, const std::string& pngPath, std::str
     cairo_stroke(cr);
     Label(cr, X(m.goal.x), Y(m.goal.z + 2) - 6, "GOAL", 13, true);
   }
-  Colour(cr, 0.6, 0.25, 0.75, 0.8);
-  for (const auto& t : m.crawlerTracks) track(t, 2);
-  for (const auto& t : m.crawlerTracks)
-    if (!t.empty()) {
-      cairo_arc(cr, X(t.front().x), Y(t.front().z), 5, 0, 2 * M_PI);
-      cairo_fill(cr);
-    }
-  Colour(cr, 0.85, 0.15, 0.1, 0.8);
-  for (const auto& t : m.guardTracks) track(t, 2);
-  for (const auto& t : m.guardTracks)
-    if (!t.empty()) {
-      cairo_rectangle(cr, X(t.front().x) - 5, Y(t.front().z) - 5, 10, 10);
-      cairo_fill(cr);
-    }
-  for (const Point2& p : m.guardsKilledAt) cross(p, 7);
-  // Earlier attempts fainter than the last.
-  for (size_t i = 0; i < m.routes.size(); ++i) {
-    bool last = i + 1 == m.routes.size();
-    Colour(cr, 0.1, 0.35, 0.9, last ? 1.0 : 0.45);
-    track(m.routes[i], last ? 3 : 2);
+  // Crawlers' and guards' tracks from where they started, and where guards were killed.
+  void Enemies() const {
+    Colour(cr, 0.6, 0.25, 0.75, 0.8);
+    for (const auto& t : m.crawlerTracks) Track(t, 2);
+    for (const auto& t : m.crawlerTracks)
+      if (!t.empty()) {
+        cairo_arc(cr, X(t.front().x), Y(t.front().z), 5, 0, 2 * M_PI);
+        cairo_fill(cr);
+      }
+    Colour(cr, 0.85, 0.15, 0.1, 0.8);
+    for (const auto& t : m.guardTracks) Track(t, 2);
+    for (const auto& t : m.guardTracks)
+      if (!t.empty()) {
+        cairo_rectangle(cr, X(t.front().x) - 5, Y(t.front().z) - 5, 10, 10);
+        cairo_fill(cr);
+      }
+    for (const Point2& p : m.guardsKilledAt) Cross(p, 7);
   }
-  Colour(cr, 0.1, 0.7, 0.2);
-  cairo_arc(cr, X(m.spawn.x), Y(m.spawn.z), 7, 0, 2 * M_PI);
-  cairo_fill(cr);
-  Colour(cr, 0, 0, 0);
-  for (const Point2& p : m.deathsAt) cross(p, 9);
-  if (!level.finished && !m.routes.empty() && !m.routes.back().empty()) {
-    Colour(cr, 0.8, 0.1, 0.1);
-    const Point2& end = m.routes.back().back();
-    cairo_arc(cr, X(end.x), Y(end.z), 6, 0, 2 * M_PI);
+  // The player's routes (earlier attempts fainter than the last), the spawn, the deaths and
+  // where an unfinished level stopped.
+  void Player(bool finished) const {
+    for (size_t i = 0; i < m.routes.size(); ++i) {
+      bool last = i + 1 == m.routes.size();
+      Colour(cr, 0.1, 0.35, 0.9, last ? 1.0 : 0.45);
+      Track(m.routes[i], last ? 3 : 2);
+    }
+    Colour(cr, 0.1, 0.7, 0.2);
+    cairo_arc(cr, X(m.spawn.x), Y(m.spawn.z), 7, 0, 2 * M_PI);
     cairo_fill(cr);
-    Label(cr, X(end.x) + 10, Y(end.z) + 5, "stopped here", 14);
+    Colour(cr, 0, 0, 0);
+    for (const Point2& p : m.deathsAt) Cross(p, 9);
+    if (!finished && !m.routes.empty() && !m.routes.back().empty()) {
+      Colour(cr, 0.8, 0.1, 0.1);
+      const Point2& end = m.routes.back().back();
+      cairo_arc(cr, X(end.x), Y(end.z), 6, 0, 2 * M_PI);
+      cairo_fill(cr);
+      Label(cr, X(end.x) + 10, Y(end.z) + 5, "stopped here", 14);
+    }
   }
-  // A scale bar of 10 units.
-  Colour(cr, 0.1, 0.1, 0.1);
-  cairo_set_line_width(cr, 2);
-  cairo_move_to(cr, margin, H - 15);
-  cairo_line_to(cr, margin + 10 * scale, H - 15);
-  cairo_stroke(cr);
-  Label(cr, margin + 10 * scale + 8, H - 10, "10 units", 12);
+  // A scale bar of 10 units along the bottom of a picture `height` pixels tall.
+  void ScaleBar(int height) const {
+    Colour(cr, 0.1, 0.1, 0.1);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, margin, height - 15);
+    cairo_line_to(cr, margin + 10 * scale, height - 15);
+    cairo_stroke(cr);
+    Label(cr, margin + 10 * scale + 8, height - 10, "10 units", 12);
+  }
+};
+
+}  // namespace
+
+bool DrawLevelMap(const LevelReport& level, const std::string& pngPath, std::string& error) {
+  const LevelMap& m = level.map;
+  const double margin = 40, header = 50;
+  double spanX = std::max(1.0f, m.maxX - m.minX), spanZ = std::max(1.0f, m.maxZ - m.minZ);
+  const double scale = std::min(10.0, 900.0 / std::max(spanX, spanZ));  // pixels per unit
+  const int W = static_cast<int>(spanX * scale + 2 * margin), H = static_cast<int>(spanZ * scale + 2 * margin + header);
+  Surface s(W, H);
+  const MapPainter paint{s.cr, m, margin, header, scale};
+  Colour(s.cr, 0.96, 0.95, 0.9);
+  cairo_paint(s.cr);
+  paint.Title(level);
+  paint.Walls();
+  paint.Objectives();
+  paint.Enemies();
+  paint.Player(level.finished);
+  paint.ScaleBar(H);
   return s.Write(pngPath, error);
 }
 

@@ -76,6 +76,93 @@ void ScenarioPlayer::RunSteps(const host::DataNode& steps, const ScenarioVariabl
   }
 }
 
+const host::DataNode* ScenarioPlayer::ReadStepHead(const host::DataNode& step, const ScenarioVariables& vars,
+                                                   std::string& op) {
+  static const host::DataNode kNone;
+  const host::DataNode* args = &kNone;
+  if (step.IsScalar()) {
+    op = step.scalar();
+  } else if (step.IsMap()) {
+    for (auto& [key, value] : step.entries()) {
+      if (key == "timeout") {
+        double seconds = NeedBounded(Substitute(value, vars), "timeout", 1e-3, kSecondsInADay);
+        TimePoint deadline =
+            std::chrono::steady_clock::now() +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        if (deadline < stepDeadline_) {
+          stepDeadline_ = deadline;
+          stepSeconds_ = seconds;
+        }
+      } else if (op.empty()) {
+        op = key;
+        args = &value;
+      } else {
+        Fail("a step is a map with one key, the step's name, and an optional timeout (e.g. - frames: 10)");
+      }
+    }
+  }
+  if (op.empty()) Fail("a step is a map with one key, the step's name (e.g. - frames: 10)");
+  return args;
+}
+
+std::vector<ScenarioVariables> ScenarioPlayer::RepeatPasses(const host::DataNode& a, const ScenarioVariables& vars) {
+  const host::DataNode* times = a.Find("times");
+  const host::DataNode* each = a.Find("each");
+  if ((times != nullptr) == (each != nullptr)) Fail("repeat takes either times or each");
+  std::vector<ScenarioVariables> passes;
+  if (times) {
+    std::string name = "i";
+    if (const host::DataNode* as = a.Find("as")) {
+      if (!as->IsScalar() || as->scalar().empty()) FailAt(*as, "as is the counter's name");
+      name = as->scalar();
+    }
+    int n = NeedWhole(Substitute(*times, vars), "times", 0, kMostRepeats);
+    for (int k = 0; k < n; ++k) {
+      passes.push_back(vars);
+      passes.back()[name] = std::to_string(k);
+    }
+    return passes;
+  }
+  if (a.Find("as")) FailAt(*a.Find("as"), "as names the counter of times; the rows of each name their own");
+  if (!each->IsSequence() || each->items().size() > kMostRepeats)
+    FailAt(*each, "each is a list of rows, each a map of names to values");
+  for (const host::DataNode& row : each->items()) {
+    if (!row.IsMap()) FailAt(row, "a row of each is a map of names to values, like {level: 3, scene: Gameplay_1}");
+    passes.push_back(vars);
+    for (auto& [name, value] : row.entries()) {
+      if (!value.IsScalar()) FailAt(value, "the value of " + name + " is a number or a text");
+      passes.back()[name] = value.scalar();
+    }
+  }
+  return passes;
+}
+
+void ScenarioPlayer::RunRepeat(const host::DataNode& a, const ScenarioVariables& vars) {
+  if (!a.IsMap()) Fail("repeat is {times: N, steps: [...]} or {each: [{name: value}, ...], steps: [...]}");
+  for (auto& [key, value] : a.entries())
+    if (key != "times" && key != "each" && key != "as" && key != "steps")
+      FailAt(value, "unknown key '" + key + "' in repeat (times, as, each, steps)");
+  const host::DataNode& inner = Need(a, "steps");
+  if (!inner.IsSequence()) FailAt(inner, "steps is a list of steps");
+  const std::vector<ScenarioVariables> passes = RepeatPasses(a, vars);
+  const host::DataNode* each = a.Find("each");
+  for (size_t k = 0; k < passes.size(); ++k) {
+    try {
+      RunSteps(inner, passes[k]);
+    } catch (StepFailed& f) {
+      std::string pass = "pass " + std::to_string(k + 1) + " of " + std::to_string(passes.size());
+      if (each) {
+        std::string row;
+        for (auto& [name, value] : each->items()[k].entries())
+          row += (row.empty() ? "" : ", ") + name + ": " + value.scalar();
+        pass += " {" + row + "}";
+      }
+      f.context = "repeat " + pass + (f.context.empty() ? "" : ", " + f.context);
+      throw;
+    }
+  }
+}
+
 void ScenarioPlayer::RunStep(const host::DataNode& step, const ScenarioVariables& vars) {
   std::string op;
   stepAt_ = step.where();
@@ -90,86 +177,11 @@ void ScenarioPlayer::RunStep(const host::DataNode& step, const ScenarioVariables
     }
   } restore{*this, stepDeadline_, stepSeconds_};
   try {
-    static const host::DataNode kNone;
-    const host::DataNode* args = &kNone;
-    if (step.IsScalar()) {
-      op = step.scalar();
-    } else if (step.IsMap()) {
-      for (auto& [key, value] : step.entries()) {
-        if (key == "timeout") {
-          double seconds = NeedBounded(Substitute(value, vars), "timeout", 1e-3, kSecondsInADay);
-          TimePoint deadline =
-              std::chrono::steady_clock::now() +
-              std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
-          if (deadline < stepDeadline_) {
-            stepDeadline_ = deadline;
-            stepSeconds_ = seconds;
-          }
-        } else if (op.empty()) {
-          op = key;
-          args = &value;
-        } else {
-          Fail("a step is a map with one key, the step's name, and an optional timeout (e.g. - frames: 10)");
-        }
-      }
-    }
-    if (op.empty()) Fail("a step is a map with one key, the step's name (e.g. - frames: 10)");
-
+    const host::DataNode* args = ReadStepHead(step, vars, op);
     if (op == "repeat") {
-      const host::DataNode& a = *args;
-      if (!a.IsMap()) Fail("repeat is {times: N, steps: [...]} or {each: [{name: value}, ...], steps: [...]}");
-      for (auto& [key, value] : a.entries())
-        if (key != "times" && key != "each" && key != "as" && key != "steps")
-          FailAt(value, "unknown key '" + key + "' in repeat (times, as, each, steps)");
-      const host::DataNode& inner = Need(a, "steps");
-      if (!inner.IsSequence()) FailAt(inner, "steps is a list of steps");
-      const host::DataNode* times = a.Find("times");
-      const host::DataNode* each = a.Find("each");
-      if ((times != nullptr) == (each != nullptr)) Fail("repeat takes either times or each");
-      std::vector<ScenarioVariables> passes;
-      if (times) {
-        std::string name = "i";
-        if (const host::DataNode* as = a.Find("as")) {
-          if (!as->IsScalar() || as->scalar().empty()) FailAt(*as, "as is the counter's name");
-          name = as->scalar();
-        }
-        int n = NeedWhole(Substitute(*times, vars), "times", 0, kMostRepeats);
-        for (int k = 0; k < n; ++k) {
-          passes.push_back(vars);
-          passes.back()[name] = std::to_string(k);
-        }
-      } else {
-        if (a.Find("as")) FailAt(*a.Find("as"), "as names the counter of times; the rows of each name their own");
-        if (!each->IsSequence() || each->items().size() > kMostRepeats)
-          FailAt(*each, "each is a list of rows, each a map of names to values");
-        for (const host::DataNode& row : each->items()) {
-          if (!row.IsMap())
-            FailAt(row, "a row of each is a map of names to values, like {level: 3, scene: Gameplay_1}");
-          passes.push_back(vars);
-          for (auto& [name, value] : row.entries()) {
-            if (!value.IsScalar()) FailAt(value, "the value of " + name + " is a number or a text");
-            passes.back()[name] = value.scalar();
-          }
-        }
-      }
-      for (size_t k = 0; k < passes.size(); ++k) {
-        try {
-          RunSteps(inner, passes[k]);
-        } catch (StepFailed& f) {
-          std::string pass = "pass " + std::to_string(k + 1) + " of " + std::to_string(passes.size());
-          if (each) {
-            std::string row;
-            for (auto& [name, value] : each->items()[k].entries())
-              row += (row.empty() ? "" : ", ") + name + ": " + value.scalar();
-            pass += " {" + row + "}";
-          }
-          f.context = "repeat " + pass + (f.context.empty() ? "" : ", " + f.context);
-          throw;
-        }
-      }
+      RunRepeat(*args, vars);
       return;
     }
-
     auto it = Steps().find(op);
     if (it == Steps().end()) {
       std::string known = "repeat";

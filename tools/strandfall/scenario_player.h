@@ -47,6 +47,12 @@ class ScenarioPlayer {
   using StepFn = void (ScenarioPlayer::*)(const host::DataNode&);
   static const std::map<std::string, StepFn>& Steps();
   void RunStep(const host::DataNode& step, const ScenarioVariables& vars);
+  // The step's name (into `op`), its arguments, and its own timeout (applied here).
+  const host::DataNode* ReadStepHead(const host::DataNode& step, const ScenarioVariables& vars, std::string& op);
+  // repeat: its keys checked, then every pass of its steps.
+  void RunRepeat(const host::DataNode& args, const ScenarioVariables& vars);
+  // The variables of each pass: a counter for times, a row's names for each.
+  std::vector<ScenarioVariables> RepeatPasses(const host::DataNode& args, const ScenarioVariables& vars);
 
   // One frame; fails the step once its time is up.
   void RunFrame();

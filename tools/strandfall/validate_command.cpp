@@ -97,6 +97,115 @@ void CheckNavColliders(const host::Scene& scene, const host::SceneDocument& doc,
   }
 }
 
+// What validation found: problems (errors), each reported once where the same text can come from
+// several files, and warnings.
+struct Findings {
+  std::set<std::string> reported;
+  std::vector<std::string> problems;
+  std::vector<std::string> warnings;
+  void AddOnce(const std::string& text) {
+    if (reported.insert(text).second) problems.push_back(text);
+  }
+  void Report(const host::LoadErrors& errors) {
+    for (const host::LoadError& e : errors) AddOnce(e.ToString());
+  }
+};
+
+using FileList = std::vector<std::pair<fs::path, host::DocumentKind>>;
+
+// The whole assets folder: the build list and every file of the three kinds.
+FileList AssetFiles(host::SceneService& scenes, const std::string& root, Findings& found) {
+  host::LoadErrors buildErrors;
+  scenes.ReloadBuildList(&buildErrors);
+  found.Report(buildErrors);
+  for (const std::string& name : scenes.buildList().scenes())
+    if (!fs::exists(scenes.ScenePath(name)))
+      found.warnings.push_back(scenes.ScenePath(name) + ": scene '" + name + "' of the build has no file yet");
+  FileList files;
+  std::vector<fs::path> inFolder;
+  for (auto [folder, kind] :
+       {std::pair{"prefabs", host::DocumentKind::Prefab}, std::pair{"resources", host::DocumentKind::Resource},
+        std::pair{"scenes", host::DocumentKind::Scene}}) {
+    inFolder.clear();
+    Collect(fs::path(root) / folder, inFolder, found.problems);
+    std::sort(inFolder.begin(), inFolder.end());
+    for (auto& f : inFolder) files.emplace_back(f, kind);
+  }
+  return files;
+}
+
+// The files and folders named on the command line, each file's kind read from its content.
+FileList NamedFiles(const std::vector<std::string>& paths, Findings& found) {
+  FileList files;
+  for (const std::string& p : paths) {
+    std::vector<fs::path> inPath;
+    std::error_code ec;
+    if (fs::is_directory(p, ec))
+      Collect(p, inPath, found.problems);
+    else if (fs::exists(p, ec))
+      inPath.push_back(p);
+    else
+      found.problems.push_back(p + ": no such file or folder");
+    std::sort(inPath.begin(), inPath.end());
+    for (auto& f : inPath) {
+      host::DocumentKind kind;
+      std::string error;
+      if (KindOf(f, kind, error))
+        files.emplace_back(f, kind);
+      else if (!error.empty())
+        found.problems.push_back(error);
+      else
+        found.problems.push_back(f.string() + ": not a scene, prefab or resource (no 'objects', 'root' or 'type')");
+    }
+  }
+  return files;
+}
+
+// Builds the file as the game would (a scene is never made live) and reports what went wrong.
+void ValidateFile(host::Engine& engine, host::SceneService& scenes, const fs::path& file, host::DocumentKind kind,
+                  Findings& found) {
+  std::string path = file.string();
+  auto doc = host::SceneDocument::Read(path, kind);
+  if (kind == host::DocumentKind::Resource) {
+    host::LoadErrors errors;
+    host::BuildResource(*doc, &scenes.prefabs(), errors);
+    found.Report(errors);
+    return;
+  }
+  host::Scene& scene = kind == host::DocumentKind::Prefab ? engine.templateScene() : engine.CreateScene("validate");
+  host::SceneBuilder builder(engine, doc, scene, &scenes.prefabs());
+  builder.RunToEnd();
+  found.Report(builder.errors());
+  if (kind == host::DocumentKind::Scene) {
+    std::vector<std::string> nav;
+    CheckNavColliders(scene, *doc, nav);
+    for (const std::string& p : nav) found.AddOnce(p);
+    engine.UnloadScene(scene);  // never made live
+  }
+}
+
+// The authored data outside scenes, prefabs and resources, checked whether or not anything uses it yet.
+void ValidateSettings(host::Engine& engine, const std::string& root, Findings& found) {
+  if (auto* render = engine.Find<host::RenderSystem>())
+    for (const std::string& p : render->CheckMaterialAssets()) found.AddOnce(p);
+  host::AnimatorController::ValidateFolder(root + "/animators", found.problems);
+  // The input bindings.
+  host::InputBindings bindings;
+  std::vector<std::string> bindingErrors;
+  const host::AssetDatabase& assets = engine.Get<host::AssetDatabase>();
+  std::string bindingsPath = assets.PathOf("settings", "input");
+  if (fs::exists(bindingsPath)) host::LoadInputBindings(bindingsPath, bindings, bindingErrors);
+  for (const std::string& p : bindingErrors) found.AddOnce(p);
+  // The ad network and reward settings, and the addresses the menus open.
+  std::string error;
+  std::string adsPath = assets.PathOf("settings", "ads");
+  if (fs::exists(adsPath) && !host::ads::LoadAdSettings(engine, adsPath, error)) found.problems.push_back(error);
+  std::string linksPath = assets.PathOf("settings", "links");
+  LinkSettings links;
+  error.clear();
+  if (fs::exists(linksPath) && !LinkSettings::Load(linksPath, links, error)) found.problems.push_back(error);
+}
+
 }  // namespace
 
 int RunValidate(const CommonOptions& common, const std::vector<std::string>& paths) {
@@ -104,108 +213,14 @@ int RunValidate(const CommonOptions& common, const std::vector<std::string>& pat
   host::Engine& engine = session.engine();
   auto& scenes = engine.Get<host::SceneService>();
   std::string root = engine.Get<host::AssetDatabase>().root();
-  std::vector<std::pair<fs::path, host::DocumentKind>> files;
-  std::vector<std::string> unknown;
-  std::set<std::string> reported;
-  std::vector<std::string> problems;
-  std::vector<std::string> warnings;
-  auto report = [&](const host::LoadErrors& errors) {
-    for (const host::LoadError& e : errors) {
-      std::string text = e.ToString();
-      if (reported.insert(text).second) problems.push_back(text);
-    }
-  };
-
-  if (paths.empty()) {
-    // The whole assets folder: the build list and every file of the three kinds.
-    host::LoadErrors buildErrors;
-    scenes.ReloadBuildList(&buildErrors);
-    report(buildErrors);
-    for (const std::string& name : scenes.buildList().scenes())
-      if (!fs::exists(scenes.ScenePath(name)))
-        warnings.push_back(scenes.ScenePath(name) + ": scene '" + name + "' of the build has no file yet");
-    std::vector<fs::path> found;
-    for (auto [folder, kind] :
-         {std::pair{"prefabs", host::DocumentKind::Prefab}, std::pair{"resources", host::DocumentKind::Resource},
-          std::pair{"scenes", host::DocumentKind::Scene}}) {
-      found.clear();
-      Collect(fs::path(root) / folder, found, problems);
-      std::sort(found.begin(), found.end());
-      for (auto& f : found) files.emplace_back(f, kind);
-    }
-  } else {
-    for (const std::string& p : paths) {
-      std::vector<fs::path> found;
-      std::error_code ec;
-      if (fs::is_directory(p, ec))
-        Collect(p, found, problems);
-      else if (fs::exists(p, ec))
-        found.push_back(p);
-      else
-        problems.push_back(p + ": no such file or folder");
-      std::sort(found.begin(), found.end());
-      for (auto& f : found) {
-        host::DocumentKind kind;
-        std::string error;
-        if (KindOf(f, kind, error))
-          files.emplace_back(f, kind);
-        else if (!error.empty())
-          problems.push_back(error);
-        else
-          problems.push_back(f.string() + ": not a scene, prefab or resource (no 'objects', 'root' or 'type')");
-      }
-    }
-  }
-
-  for (auto& [file, kind] : files) {
-    std::string path = file.string();
-    if (kind == host::DocumentKind::Resource) {
-      auto doc = host::SceneDocument::Read(path, kind);
-      host::LoadErrors errors;
-      host::BuildResource(*doc, &scenes.prefabs(), errors);
-      report(errors);
-    } else {
-      auto doc = host::SceneDocument::Read(path, kind);
-      host::Scene& scene = kind == host::DocumentKind::Prefab ? engine.templateScene() : engine.CreateScene("validate");
-      host::SceneBuilder builder(engine, doc, scene, &scenes.prefabs());
-      builder.RunToEnd();
-      report(builder.errors());
-      if (kind == host::DocumentKind::Scene) {
-        std::vector<std::string> nav;
-        CheckNavColliders(scene, *doc, nav);
-        for (const std::string& p : nav)
-          if (reported.insert(p).second) problems.push_back(p);
-        engine.UnloadScene(scene);  // never made live
-      }
-    }
-  }
-  if (paths.empty()) {
-    // Materials are checked whether or not a scene uses them yet.
-    if (auto* render = engine.Find<host::RenderSystem>())
-      for (const std::string& p : render->CheckMaterialAssets())
-        if (reported.insert(p).second) problems.push_back(p);
-    // Animator controllers, used or not.
-    host::AnimatorController::ValidateFolder(root + "/animators", problems);
-    // The input bindings are authored data too.
-    host::InputBindings bindings;
-    std::vector<std::string> bindingErrors;
-    std::string bindingsPath = engine.Get<host::AssetDatabase>().PathOf("settings", "input");
-    if (fs::exists(bindingsPath)) host::LoadInputBindings(bindingsPath, bindings, bindingErrors);
-    for (const std::string& p : bindingErrors)
-      if (reported.insert(p).second) problems.push_back(p);
-    // The ad network and reward settings, and the addresses the menus open.
-    std::string error;
-    std::string adsPath = engine.Get<host::AssetDatabase>().PathOf("settings", "ads");
-    if (fs::exists(adsPath) && !host::ads::LoadAdSettings(engine, adsPath, error)) problems.push_back(error);
-    std::string linksPath = engine.Get<host::AssetDatabase>().PathOf("settings", "links");
-    LinkSettings links;
-    error.clear();
-    if (fs::exists(linksPath) && !LinkSettings::Load(linksPath, links, error)) problems.push_back(error);
-  }
-  for (const std::string& w : warnings) std::printf("warning: %s\n", w.c_str());
-  for (const std::string& p : problems) std::printf("%s\n", p.c_str());
-  std::printf("strandfall validate: %zu files, %zu errors\n", files.size(), problems.size());
-  return problems.empty() ? 0 : 1;
+  Findings found;
+  const FileList files = paths.empty() ? AssetFiles(scenes, root, found) : NamedFiles(paths, found);
+  for (auto& [file, kind] : files) ValidateFile(engine, scenes, file, kind, found);
+  if (paths.empty()) ValidateSettings(engine, root, found);
+  for (const std::string& w : found.warnings) std::printf("warning: %s\n", w.c_str());
+  for (const std::string& p : found.problems) std::printf("%s\n", p.c_str());
+  std::printf("strandfall validate: %zu files, %zu errors\n", files.size(), found.problems.size());
+  return found.problems.empty() ? 0 : 1;
 }
 
 }  // namespace strandfall
