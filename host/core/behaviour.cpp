@@ -28,25 +28,28 @@ void Behaviour::StopAllCoroutines() {
   if (routineCount_ > 0) Runtime::current().scheduler().StopAll(*this);
 }
 
-void Behaviour::Invoke(const std::string& operation, float delaySeconds) {
-  const TypeInfo* t = type();
+namespace {
+// The registered operation without an argument that Invoke may call by name; null after the
+// error line when there is none.
+const OpInfo* InvokableOp(const Behaviour& b, const std::string& operation) {
+  const TypeInfo* t = b.type();
   const OpInfo* op = t ? t->FindOp(operation) : nullptr;
-  if (!op || op->arg != ArgKind::None) {
-    Debug::LogError("Trying to Invoke method: " + (t ? t->name : TypeName(typeid(*this))) + "." + operation +
-                    " couldn't be called.");
-    return;
-  }
+  if (op && op->arg == ArgKind::None) return op;
+  Debug::LogError("Trying to Invoke method: " + (t ? t->name : TypeName(typeid(b))) + "." + operation +
+                  " couldn't be called.");
+  return nullptr;
+}
+}  // namespace
+
+void Behaviour::Invoke(const std::string& operation, float delaySeconds) {
+  const OpInfo* op = InvokableOp(*this, operation);
+  if (!op) return;
   Runtime::current().scheduler().Invoke(*this, *op, delaySeconds, -1.0);
 }
 
 void Behaviour::InvokeRepeating(const std::string& operation, float firstSeconds, float everySeconds) {
-  const TypeInfo* t = type();
-  const OpInfo* op = t ? t->FindOp(operation) : nullptr;
-  if (!op || op->arg != ArgKind::None) {
-    Debug::LogError("Trying to Invoke method: " + (t ? t->name : TypeName(typeid(*this))) + "." + operation +
-                    " couldn't be called.");
-    return;
-  }
+  const OpInfo* op = InvokableOp(*this, operation);
+  if (!op) return;
   // A repeat of 0 would run every frame forever; the engine treats it as once per frame.
   Runtime::current().scheduler().Invoke(*this, *op, firstSeconds, everySeconds > 0 ? everySeconds : 0.0);
 }

@@ -17,28 +17,35 @@ void Visit(GameObject& go, const std::function<void(GameObject&)>& visit) {
   for (Transform* child : children) Visit(child->gameObject(), visit);
 }
 
-std::vector<Scene*> LiveScenes(Engine& engine) {
+std::vector<Scene*> LiveScenes(Engine& engine, bool activeEvenIfNotLive = false) {
   std::vector<Scene*> order;
-  if (engine.activeScene() && engine.activeScene()->live()) order.push_back(engine.activeScene());
+  if (engine.activeScene() && (activeEvenIfNotLive || engine.activeScene()->live()))
+    order.push_back(engine.activeScene());
   for (auto& s : engine.scenes())
     if (s->role() == Scene::Role::Loaded && s->live() && s.get() != engine.activeScene()) order.push_back(s.get());
   order.push_back(&engine.persistentScene());
   return order;
 }
 
-}  // namespace
-
-GameObject* FindLiveObject(Engine& engine, const std::string& path) {
+GameObject* FindInScenes(const std::vector<Scene*>& scenes, const std::string& path) {
   if (path.empty()) return nullptr;
   const size_t slash = path.find('/');
   const std::string top = path.substr(0, slash);
-  for (Scene* s : LiveScenes(engine))
+  for (Scene* s : scenes)
     for (GameObject* r : s->roots()) {
       if (r->name() != top) continue;
       if (slash == std::string::npos) return r;
       if (Transform* t = r->transform().Find(path.substr(slash + 1))) return &t->gameObject();
     }
   return nullptr;
+}
+
+}  // namespace
+
+GameObject* FindLiveObject(Engine& engine, const std::string& path) { return FindInScenes(LiveScenes(engine), path); }
+
+GameObject* FindObjectInActiveOrLive(Engine& engine, const std::string& path) {
+  return FindInScenes(LiveScenes(engine, /*activeEvenIfNotLive=*/true), path);
 }
 
 std::string ObjectPath(const GameObject& object) {
@@ -56,7 +63,8 @@ void ForEachLiveObject(Engine& engine, const std::function<void(GameObject&)>& v
   for (Scene* s : LiveScenes(engine)) ForEachObjectIn(*s, visit);
 }
 
-Object* LiveFieldContext::Resolve(const DataNode& node, const std::type_info& wanted) {
+Object* ResolveObjectReference(FieldContext& context, const DataNode& node, const std::type_info& wanted,
+                               const std::function<GameObject*(const std::string&)>& find) {
   std::string path, component;
   if (node.IsScalar()) {
     path = node.scalar();
@@ -64,12 +72,12 @@ Object* LiveFieldContext::Resolve(const DataNode& node, const std::type_info& wa
     path = node.Find("object")->scalar();
     if (const DataNode* c = node.Find("component")) component = c->IsScalar() ? c->scalar() : "?";
   } else {
-    Error(node, "a reference is an object path or {object: path, component: Type}");
+    context.Error(node, "a reference is an object path or {object: path, component: Type}");
     return nullptr;
   }
-  GameObject* go = FindLiveObject(engine_, path);
+  GameObject* go = find(path);
   if (!go) {
-    Error(node, "no object '" + path + "' in the running scenes");
+    context.Error(node, "no object '" + path + "' in the running scenes");
     return nullptr;
   }
   TypeRegistry& registry = TypeRegistry::Get();
@@ -81,12 +89,17 @@ Object* LiveFieldContext::Resolve(const DataNode& node, const std::type_info& wa
   else
     return go;
   if (!type) {
-    Error(node, "unknown component type '" + component + "'");
+    context.Error(node, "unknown component type '" + component + "'");
     return nullptr;
   }
   Component* c = go->GetComponent(*type);
-  if (!c) Error(node, "'" + path + "' has no " + type->name + " component");
+  if (!c) context.Error(node, "'" + path + "' has no " + type->name + " component");
   return c;
+}
+
+Object* LiveFieldContext::Resolve(const DataNode& node, const std::type_info& wanted) {
+  return ResolveObjectReference(*this, node, wanted,
+                                [this](const std::string& path) { return FindLiveObject(engine_, path); });
 }
 
 void LiveFieldContext::Error(const DataNode&, const std::string& message) {

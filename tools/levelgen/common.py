@@ -18,10 +18,9 @@ def dump(path, header, doc):
     with open(path, 'w') as f:
         f.write(header.rstrip() + '\n' + text)
 
-def obj(name, comps=None, children=None, **kw):
-    o = {'name': name}
-    for k in ('tag', 'layer', 'active'):
-        if k in kw: o[k] = kw.pop(k)
+def _placed(o, kw, comps, children):
+    # The transform from the placement keywords (any other keyword is a mistake), then the
+    # components and children, in the order the documents list them.
     t = {}
     for k in ('position', 'rotation', 'scale'):
         if k in kw: t[k] = Flow(kw.pop(k))
@@ -31,17 +30,17 @@ def obj(name, comps=None, children=None, **kw):
     if children: o['children'] = children
     return o
 
+def obj(name, comps=None, children=None, **kw):
+    o = {'name': name}
+    for k in ('tag', 'layer', 'active'):
+        if k in kw: o[k] = kw.pop(k)
+    return _placed(o, kw, comps, children)
+
 def inst(prefab, name=None, comps=None, children=None, overrides=None, **kw):
     o = {'prefab': prefab}
     if name: o['name'] = name
     if 'active' in kw: o['active'] = kw.pop('active')
-    t = {}
-    for k in ('position', 'rotation', 'scale'):
-        if k in kw: t[k] = Flow(kw.pop(k))
-    if t: o['transform'] = t
-    assert not kw, kw
-    if comps: o['components'] = comps
-    if children: o['children'] = children
+    o = _placed(o, kw, comps, children)
     if overrides: o['overrides'] = overrides
     return o
 

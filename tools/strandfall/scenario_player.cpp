@@ -5,6 +5,7 @@
 
 #include "host/core/game_object.h"
 #include "host/core/transform.h"
+#include "host/devtools/live_objects.h"
 #include "host/scene/scene.h"
 
 namespace strandfall {
@@ -217,26 +218,8 @@ void ScenarioPlayer::RunFrames(long long frames) {
   for (long long i = 0; i < frames; ++i) RunFrame();
 }
 
-host::GameObject* ScenarioPlayer::FindByPath(host::Engine& engine, const std::string& path) {
-  size_t slash = path.find('/');
-  std::string top = path.substr(0, slash);
-  std::vector<host::Scene*> order;
-  if (engine.activeScene()) order.push_back(engine.activeScene());
-  for (auto& s : engine.scenes())
-    if (s->role() == host::Scene::Role::Loaded && s->live() && s.get() != engine.activeScene())
-      order.push_back(s.get());
-  order.push_back(&engine.persistentScene());
-  for (host::Scene* s : order)
-    for (host::GameObject* r : s->roots()) {
-      if (r->name() != top) continue;
-      if (slash == std::string::npos) return r;
-      if (host::Transform* t = r->transform().Find(path.substr(slash + 1))) return &t->gameObject();
-    }
-  return nullptr;
-}
-
 host::GameObject& ScenarioPlayer::NeedObject(const std::string& path) {
-  host::GameObject* go = FindByPath(engine_, path);
+  host::GameObject* go = host::FindObjectInActiveOrLive(engine_, path);
   if (!go) Fail("no object '" + path + "' in the running scenes", "object " + path, "none");
   return *go;
 }

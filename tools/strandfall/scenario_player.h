@@ -39,10 +39,6 @@ class ScenarioPlayer {
   }
   const std::vector<std::string>& printed() const { return printed_; }
 
-  // The object at a path in the running scenes (inactive ones too): the active scene first,
-  // then the other loaded scenes, then the objects kept across loads.
-  static host::GameObject* FindByPath(host::Engine& engine, const std::string& path);
-
  private:
   using StepFn = void (ScenarioPlayer::*)(const host::DataNode&);
   static const std::map<std::string, StepFn>& Steps();

@@ -3,6 +3,7 @@
 
 #include "host/core/game_object.h"
 #include "host/core/transform.h"
+#include "host/devtools/live_objects.h"
 #include "host/prefs/preference_store.h"
 #include "host/scene/scene.h"
 #include "scenario_player.h"
@@ -74,7 +75,7 @@ void ScenarioPlayer::ExpectActive(const host::DataNode& a) {
   std::string path = NeedString(a, "object");
   bool want;
   if (!Need(a, "active").AsBool(want)) FailAt(Need(a, "active"), "'active' is true or false");
-  host::GameObject* go = FindByPath(engine_, path);
+  host::GameObject* go = host::FindObjectInActiveOrLive(engine_, path);
   bool self = false;
   if (const host::DataNode* s = a.Find("self"); s && !s->AsBool(self)) FailAt(*s, "'self' is true or false");
   if (!go) {
@@ -211,7 +212,7 @@ void ScenarioPlayer::ExpectCount(const host::DataNode& a) {
 
 void ScenarioPlayer::ExpectAbsent(const host::DataNode& a) {
   std::string path = a.IsScalar() ? a.scalar() : NeedString(a, "object");
-  host::GameObject* go = FindByPath(engine_, path);
+  host::GameObject* go = host::FindObjectInActiveOrLive(engine_, path);
   const host::DataNode* c = a.IsMap() ? a.Find("component") : nullptr;
   if (!c) {
     if (go)
