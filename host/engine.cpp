@@ -206,9 +206,7 @@ void Engine::RunStarts() {
   for (auto& ref : queue) {
     Behaviour* b = ref.get();
     if (!b) continue;
-    b->startQueued_ = false;
-    if (!b->live_ || b->started_) continue;
-    b->started_ = true;
+    if (!b->TakeStart()) continue;
     Guard(b, "Start", [&] { b->Start(); });
     if (b->live_) AddToLists(*b);
   }
@@ -218,7 +216,7 @@ void Engine::RunStarts() {
 void Engine::AddToLists(Behaviour& b) {
   for (int k = 0; k < kListCount; ++k) {
     if (!(b.callbackMask_ & (1u << k)) || b.listIndex_[k] >= 0) continue;
-    b.listIndex_[k] = static_cast<int>(lists_[k].size());
+    b.SetListSlot(k, static_cast<int>(lists_[k].size()));
     lists_[k].push_back(&b);
   }
 }
@@ -227,7 +225,7 @@ void Engine::RemoveFromLists(Behaviour& b) {
   for (int k = 0; k < kListCount; ++k) {
     if (b.listIndex_[k] < 0) continue;
     lists_[k][static_cast<size_t>(b.listIndex_[k])] = nullptr;
-    b.listIndex_[k] = -1;
+    b.SetListSlot(k, -1);
     listHoles_ = true;
   }
 }
@@ -241,7 +239,7 @@ void Engine::CompactLists() {
     for (size_t r = 0; r < list.size(); ++r) {
       if (!list[r]) continue;
       list[w] = list[r];
-      list[w]->listIndex_[k] = static_cast<int>(w);
+      list[w]->SetListSlot(k, static_cast<int>(w));
       ++w;
     }
     list.resize(w);
@@ -251,21 +249,18 @@ void Engine::CompactLists() {
 // ---- lifecycle -------------------------------------------------------------------------------
 
 void Engine::Enable(Behaviour& b) {
-  if (b.live_) return;
-  b.live_ = true;
+  if (!b.SetLive(true)) return;
   Guard(&b, "OnEnable", [&] { b.OnEnable(); });
   if (!b.live_) return;  // OnEnable turned it off again
   if (b.started_) {
     AddToLists(b);
-  } else if (!b.startQueued_) {
-    b.startQueued_ = true;
+  } else if (b.QueueStart()) {
     startQueue_.push_back(&b);
   }
 }
 
 void Engine::Disable(Behaviour& b) {
-  if (!b.live_) return;
-  b.live_ = false;
+  if (!b.SetLive(false)) return;
   RemoveFromLists(b);
   Guard(&b, "OnDisable", [&] { b.OnDisable(); });
 }
@@ -304,7 +299,7 @@ void Engine::OnComponentAdded(GameObject& go, Component& c) {
   if (b) {
     const TypeInfo* exact = registry().Find(typeid(c));
     // An unregistered behaviour gets every per-frame callback; the base ones do nothing.
-    b->callbackMask_ = exact ? exact->callbacks : kAllCallbacks;
+    b->SetCallbacks(exact ? exact->callbacks : kAllCallbacks);
   }
   Guard(&c, "OnAttached", [&] { c.OnAttached(); });
   if (go.activeInHierarchy_) WakeAndEnable(go, c);
@@ -312,10 +307,7 @@ void Engine::OnComponentAdded(GameObject& go, Component& c) {
 
 void Engine::WakeAndEnable(GameObject& go, Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    if (!b->awoken_) {
-      b->awoken_ = true;
-      Guard(b, "Awake", [&] { b->Awake(); });
-    }
+    if (b->MarkAwoken()) Guard(b, "Awake", [&] { b->Awake(); });
     if (go.activeInHierarchy_ && b->enabled_) Enable(*b);  // Awake may have deactivated it
   } else {
     Guard(&c, "activation", [&] { c.OnActiveChanged(true); });

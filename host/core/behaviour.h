@@ -69,6 +69,36 @@ class Behaviour : public Component {
   // setter would let a behaviour read as awoken, started or live without the calls that go
   // with it, or leave a stale slot in a per-frame list.
   friend class Engine;
+  // True the first time only: Awake runs once.
+  bool MarkAwoken() {
+    if (awoken_) return false;
+    awoken_ = true;
+    return true;
+  }
+  // Live: OnEnable called and OnDisable not yet. False when it already was (or was not).
+  bool SetLive(bool live) {
+    if (live_ == live) return false;
+    live_ = live;
+    return true;
+  }
+  // Queued for Start once until the queue takes it; false when it is queued already.
+  bool QueueStart() {
+    if (startQueued_) return false;
+    startQueued_ = true;
+    return true;
+  }
+  // Taken from the start queue: true when Start is due now (live, not started), and from then
+  // on it reads as started.
+  bool TakeStart() {
+    startQueued_ = false;
+    if (!live_ || started_) return false;
+    started_ = true;
+    return true;
+  }
+  void SetCallbacks(uint32_t mask) { callbackMask_ = mask; }
+  // Where the behaviour stands in the engine's callback list `list` (-1: not on it).
+  void SetListSlot(int list, int slot) { listIndex_[list] = slot; }
+
   // The routine count mirrors the scheduler's routines of this behaviour (it lets StopAll and
   // deactivation skip the scheduler when there are none); only the scheduler keeps it.
   friend class Scheduler;
