@@ -366,9 +366,8 @@ void Engine::UnloadScene(Scene& scene) {
 // ---- objects ---------------------------------------------------------------------------------
 
 GameObject& Engine::CreateObjectIn(Scene& scene, const std::string& name, Transform* parent, bool activeSelf) {
-  auto owned = std::make_unique<GameObject>(name);
+  auto owned = std::make_unique<GameObject>(name, activeSelf);
   GameObject& go = *owned;
-  go.SetActive(activeSelf);  // not yet in a scene: nothing wakes
   if (scene.role() == Scene::Role::Templates) go.MarkTemplate();
   scene.AddObject(std::move(owned));
   if (parent)

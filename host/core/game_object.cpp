@@ -8,7 +8,7 @@
 
 namespace host {
 
-GameObject::GameObject(std::string name) {
+GameObject::GameObject(std::string name, bool activeSelf) : activeSelf_(activeSelf) {
   name_ = std::move(name);
   auto t = std::make_unique<Transform>();
   transform_ = t.get();

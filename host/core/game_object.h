@@ -18,7 +18,8 @@ enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
 class GameObject : public Object {
  public:
-  explicit GameObject(std::string name = "GameObject");
+  // Belongs to no scene and is not active in any hierarchy until the engine places it.
+  explicit GameObject(std::string name = "GameObject", bool activeSelf = true);
   ~GameObject() override;
 
   const std::string& tag() const { return tag_; }
@@ -82,8 +83,9 @@ class GameObject : public Object {
 
  private:
   // Being active in the hierarchy is the engine's verdict, given with the Awake, OnEnable and
-  // OnDisable calls it makes; a public setter would let an object read active with its
-  // behaviours asleep.
+  // OnDisable calls it makes, and a component leaves its object only after the engine ended
+  // its life; public forms would let an object read active with its behaviours asleep, or drop
+  // a behaviour that never got OnDisable and OnDestroy.
   friend class Engine;
   // Only a scene says that it holds an object and where: the index is the object's place in
   // that scene's list.

@@ -54,6 +54,8 @@ class ObjectTable {
   static size_t LiveCount();
 
  private:
+  // Slots are taken and given back only by an object's construction and destruction: a public
+  // form would let a slot name an object that is gone, or two objects at once.
   friend class Object;
   struct Entry {
     Object* object = nullptr;

@@ -35,6 +35,8 @@ class TransformChangeList {
   void Reserve(size_t transforms) { changed_.reserve(transforms); }
 
  private:
+  // A watched transform reports its own changes and its destruction; nothing else may put a
+  // transform on the list or take it off unwatched.
   friend class Transform;
   void Listed(Transform& t);  // t changed
   void Drop(Transform& t);    // t is going away
