@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "host/api/objects.h"
 #include "host/core/transform_change_list.h"
 #include "support/world.h"
 
@@ -113,4 +114,34 @@ TEST(TransformChanges, ATransformOrAListGoingAwayLeavesNothingDangling) {
   b.transform().SetPosition({4, 0, 0});
   EXPECT_EQ(Taken(other), std::vector<int>({7}));
   other.Unwatch(b.transform());
+}
+
+TEST(TransformChanges, ACopyStartsWhereItsOriginalIsAndOnlyItsPlacementUnderAParentCounts) {
+  host::testing::World world;
+  host::GameObject& crate = world.Create("Crate");
+  host::GameObject& lid = world.Create("Lid", &crate);
+  crate.transform().SetLocalPosition({1, 2, 3});
+  crate.transform().SetLocalRotation(Quaternion::Euler({0, 90, 0}));
+  crate.transform().SetLocalScale({2, 2, 2});
+  lid.transform().SetLocalPosition({0, 1, 0});
+
+  // Making the copy is no change of anything already in the world.
+  const uint64_t before = host::Transform::globalChangeCount();
+  host::GameObject& copy = host::Instantiate(crate);
+  EXPECT_EQ(host::Transform::globalChangeCount(), before);
+  EXPECT_EQ(copy.transform().changeCount(), 0u);
+  EXPECT_EQ(copy.transform().localPosition(), Vector3(1, 2, 3));
+  EXPECT_EQ(copy.transform().localScale(), Vector3(2, 2, 2));
+  EXPECT_TRUE(copy.transform().localRotation() == crate.transform().localRotation());
+  ASSERT_EQ(copy.transform().childCount(), 1);
+  EXPECT_EQ(copy.transform().GetChild(0)->position(), Vector3(1, 4, 3));
+
+  // Placed under a parent, the copy's root moved once, and its child with it.
+  host::GameObject& shelf = world.Create("Shelf");
+  shelf.transform().SetPosition({10, 0, 0});
+  host::GameObject& shelved = host::Instantiate(crate, &shelf.transform());
+  EXPECT_EQ(shelved.transform().changeCount(), 1u);
+  EXPECT_EQ(shelved.transform().parent(), &shelf.transform());
+  EXPECT_EQ(shelved.transform().position(), Vector3(11, 2, 3));
+  EXPECT_EQ(shelved.transform().GetChild(0)->position(), Vector3(11, 4, 3));
 }
