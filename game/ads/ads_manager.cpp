@@ -47,6 +47,17 @@ std::string PercentEncode(const std::string& text) {
 
 AdRequest FreshRequest() { return AdRequest::Builder().Build(); }
 
+// The SDK may raise an ad's events on its own thread: each is handed to the next Update on the
+// main thread, and dropped there if the manager has been destroyed meanwhile.
+template <class Ad, class Args, class Handle>
+void RelayToUpdate(host::ads::Notification<Ad&, const Args&>& event, host::Ref<AdsManager> self, Handle handle) {
+  event.Add([self, handle](Ad&, const Args& args) {
+    MainThreadExecutor::ExecuteInUpdate([self, handle, args] {
+      if (AdsManager* m = self.get()) handle(*m, args);
+    });
+  });
+}
+
 }  // namespace
 
 AdsManager::AdsManager() = default;
@@ -198,26 +209,16 @@ void AdsManager::AdmobRequestInterstitial() {
   interstitial = std::make_unique<host::ads::InterstitialAd>(AdmobInterstitialIDAndroid);
   host::Ref<AdsManager> self = this;
   const host::ads::InterstitialAd* sender = interstitial.get();
-  interstitial->OnAdClosed.Add([self, sender](host::ads::InterstitialAd&, const AdEventArgs& args) {
-    MainThreadExecutor::ExecuteInUpdate([self, sender, args] {
-      if (AdsManager* m = self.get()) m->HandleOnAdClosed_Interstitial(sender, args);
-    });
+  RelayToUpdate(interstitial->OnAdClosed, self,
+                [sender](AdsManager& m, const AdEventArgs& args) { m.HandleOnAdClosed_Interstitial(sender, args); });
+  RelayToUpdate(interstitial->OnAdLoaded, self, [sender](AdsManager& m, const AdEventArgs&) {
+    if (m.interstitial.get() == sender) m.Loaded(m.interstitialRetry_);
   });
-  interstitial->OnAdLoaded.Add([self, sender](host::ads::InterstitialAd&, const AdEventArgs&) {
-    MainThreadExecutor::ExecuteInUpdate([self, sender] {
-      AdsManager* m = self.get();
-      if (m && m->interstitial.get() == sender) m->Loaded(m->interstitialRetry_);
-    });
+  RelayToUpdate(interstitial->OnAdFailedToLoad, self, [sender](AdsManager& m, const AdFailedEventArgs& args) {
+    m.HandleInterstitialFailedToLoad(sender, args.error);
   });
-  interstitial->OnAdFailedToLoad.Add([self, sender](host::ads::InterstitialAd&, const AdFailedEventArgs& args) {
-    MainThreadExecutor::ExecuteInUpdate([self, sender, args] {
-      if (AdsManager* m = self.get()) m->HandleInterstitialFailedToLoad(sender, args.error);
-    });
-  });
-  interstitial->OnAdFailedToShow.Add([self, sender](host::ads::InterstitialAd&, const AdFailedEventArgs& args) {
-    MainThreadExecutor::ExecuteInUpdate([self, sender, args] {
-      if (AdsManager* m = self.get()) m->HandleInterstitialFailedToShow(sender, args.error);
-    });
+  RelayToUpdate(interstitial->OnAdFailedToShow, self, [sender](AdsManager& m, const AdFailedEventArgs& args) {
+    m.HandleInterstitialFailedToShow(sender, args.error);
   });
   CancelRetry(interstitialRetry_);
   interstitial->LoadAd(FreshRequest());
@@ -324,31 +325,19 @@ void AdsManager::AdmobRequestRewardBasedVideo() {
   admobRewardAd = std::make_unique<host::ads::RewardedAd>(AdmobRewardVideoIDAndroid);
   host::Ref<AdsManager> self = this;
   const host::ads::RewardedAd* sender = admobRewardAd.get();
-  admobRewardAd->OnUserEarnedReward.Add([self, sender](host::ads::RewardedAd&, const host::ads::Reward& reward) {
-    MainThreadExecutor::ExecuteInUpdate([self, sender, reward] {
-      if (AdsManager* m = self.get()) m->HandleRewardBasedVideoRewarded(sender, reward);
-    });
+  RelayToUpdate(admobRewardAd->OnUserEarnedReward, self, [sender](AdsManager& m, const host::ads::Reward& reward) {
+    m.HandleRewardBasedVideoRewarded(sender, reward);
   });
-  admobRewardAd->OnAdClosed.Add([self, sender](host::ads::RewardedAd&, const AdEventArgs& args) {
-    MainThreadExecutor::ExecuteInUpdate([self, sender, args] {
-      if (AdsManager* m = self.get()) m->HandleRewardBasedVideoClosed(sender, args);
-    });
+  RelayToUpdate(admobRewardAd->OnAdClosed, self,
+                [sender](AdsManager& m, const AdEventArgs& args) { m.HandleRewardBasedVideoClosed(sender, args); });
+  RelayToUpdate(admobRewardAd->OnAdLoaded, self, [sender](AdsManager& m, const AdEventArgs&) {
+    if (m.admobRewardAd.get() == sender) m.Loaded(m.rewardedRetry_);
   });
-  admobRewardAd->OnAdLoaded.Add([self, sender](host::ads::RewardedAd&, const AdEventArgs&) {
-    MainThreadExecutor::ExecuteInUpdate([self, sender] {
-      AdsManager* m = self.get();
-      if (m && m->admobRewardAd.get() == sender) m->Loaded(m->rewardedRetry_);
-    });
+  RelayToUpdate(admobRewardAd->OnAdFailedToLoad, self, [sender](AdsManager& m, const AdFailedEventArgs& args) {
+    m.HandleRewardedFailedToLoad(sender, args.error);
   });
-  admobRewardAd->OnAdFailedToLoad.Add([self, sender](host::ads::RewardedAd&, const AdFailedEventArgs& args) {
-    MainThreadExecutor::ExecuteInUpdate([self, sender, args] {
-      if (AdsManager* m = self.get()) m->HandleRewardedFailedToLoad(sender, args.error);
-    });
-  });
-  admobRewardAd->OnAdFailedToShow.Add([self, sender](host::ads::RewardedAd&, const AdFailedEventArgs& args) {
-    MainThreadExecutor::ExecuteInUpdate([self, sender, args] {
-      if (AdsManager* m = self.get()) m->HandleRewardedFailedToShow(sender, args.error);
-    });
+  RelayToUpdate(admobRewardAd->OnAdFailedToShow, self, [sender](AdsManager& m, const AdFailedEventArgs& args) {
+    m.HandleRewardedFailedToShow(sender, args.error);
   });
   CancelRetry(rewardedRetry_);
   admobRewardAd->LoadAd(FreshRequest());
