@@ -194,12 +194,26 @@ uint64_t HashNavGeometry(const std::vector<float>& v, const std::vector<int>& t,
   return h;
 }
 
-bool BuildNavMeshData(const std::vector<float>& verts, const std::vector<int>& tris, const NavMeshBuildSettings& s,
-                      std::vector<unsigned char>& out, std::string& error) {
-  out.clear();
-  const int nverts = static_cast<int>(verts.size() / 3);
-  const int ntris = static_cast<int>(tris.size() / 3);
-  if (nverts == 0 || ntris == 0) return true;
+namespace {
+
+// Recast's objects, freed by its own functions.
+struct RecastFree {
+  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+template <class T>
+using RecastPtr = std::unique_ptr<T, RecastFree>;
+
+// How a build step ended: go on, stop with nothing walkable (not an error), or stop with `error`.
+enum class Step { Next, Empty, Failed };
+
+// Largest grid one tile may have, in cells (about 40 million: 160 MB of spans at the least).
+constexpr double kMaxGridCells = 40000000;
+
+rcConfig ConfigFor(const NavMeshBuildSettings& s) {
   rcConfig cfg{};
   cfg.cs = s.cellSize;
   cfg.ch = s.cellHeight;
@@ -214,6 +228,11 @@ bool BuildNavMeshData(const std::vector<float>& verts, const std::vector<int>& t
   cfg.maxVertsPerPoly = 6;
   cfg.detailSampleDist = 6.0f * cfg.cs;
   cfg.detailSampleMaxError = 1.0f * cfg.ch;
+  return cfg;
+}
+
+bool CheckInput(const rcConfig& cfg, const std::vector<float>& verts, const std::vector<int>& tris, int nverts,
+                std::string& error) {
   if (!(cfg.cs > 0) || !(cfg.ch > 0) || !std::isfinite(cfg.cs) || !std::isfinite(cfg.ch)) {
     error = "the cell size and height must be positive";
     return false;
@@ -228,95 +247,115 @@ bool BuildNavMeshData(const std::vector<float>& verts, const std::vector<int>& t
       error = "a triangle names a vertex that does not exist";
       return false;
     }
+  return true;
+}
+
+std::string TooLarge(long long cellsX, long long cellsZ) {
+  return "the level is too large for one navigation tile (" + std::to_string(cellsX) + " x " + std::to_string(cellsZ) +
+         " cells)";
+}
+
+// The bounds and the grid's size in cells, checked in double precision before Recast allocates
+// or walks the grid.
+Step SizeGrid(rcConfig& cfg, const std::vector<float>& verts, int nverts, std::string& error) {
   rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
-  // The grid's size in cells, checked before Recast allocates or walks it.
   const double cellsX = std::ceil((static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
   const double cellsZ = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
-  if (cellsX < 1 || cellsZ < 1) return true;  // a line or a point: nothing to walk on
-  if (cellsX * cellsZ > 40000000) {
-    error = "the level is too large for one navigation tile (" + std::to_string(static_cast<long long>(cellsX)) +
-            " x " + std::to_string(static_cast<long long>(cellsZ)) + " cells)";
-    return false;
+  if (cellsX < 1 || cellsZ < 1) return Step::Empty;  // a line or a point: nothing to walk on
+  if (cellsX * cellsZ > kMaxGridCells) {
+    error = TooLarge(static_cast<long long>(cellsX), static_cast<long long>(cellsZ));
+    return Step::Failed;
   }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (cfg.width < 1 || cfg.height < 1) return true;
-  if (static_cast<int64_t>(cfg.width) * cfg.height > 40000000) {
-    error = "the level is too large for one navigation tile (" + std::to_string(cfg.width) + " x " +
-            std::to_string(cfg.height) + " cells)";
-    return false;
+  if (cfg.width < 1 || cfg.height < 1) return Step::Empty;
+  if (static_cast<double>(cfg.width) * cfg.height > kMaxGridCells) {
+    error = TooLarge(cfg.width, cfg.height);
+    return Step::Failed;
   }
-  rcContext ctx(false);
-  struct Free {
-    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
-    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
-    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
-    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
-    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
-  };
-  std::unique_ptr<rcHeightfield, Free> hf(rcAllocHeightfield());
+  return Step::Next;
+}
+
+// The triangles rasterised into spans, the spans an agent cannot stand in filtered out, then
+// compacted and eroded by the agent's radius and split into regions.
+RecastPtr<rcCompactHeightfield> BuildWalkableRegions(rcContext& ctx, const rcConfig& cfg,
+                                                     const std::vector<float>& verts, const std::vector<int>& tris,
+                                                     std::string& error) {
+  const int nverts = static_cast<int>(verts.size() / 3);
+  const int ntris = static_cast<int>(tris.size() / 3);
+  RecastPtr<rcHeightfield> hf(rcAllocHeightfield());
   if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     error = "out of memory for the heightfield";
-    return false;
+    return nullptr;
   }
   std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, areas.data());
   if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *hf, cfg.walkableClimb)) {
     error = "rasterising the triangles failed";
-    return false;
+    return nullptr;
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-  std::unique_ptr<rcCompactHeightfield, Free> chf(rcAllocCompactHeightfield());
+  RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
   if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) {
     error = "building the compact heightfield failed";
-    return false;
+    return nullptr;
   }
-  hf.reset();
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
       !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
     error = "building the regions failed";
-    return false;
+    return nullptr;
   }
-  std::unique_ptr<rcContourSet, Free> cset(rcAllocContourSet());
-  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+  return chf;
+}
+
+// The regions' outlines as polygons, and the detail mesh that follows the ground's height.
+bool BuildPolygons(rcContext& ctx, const rcConfig& cfg, rcCompactHeightfield& chf, RecastPtr<rcPolyMesh>& pmesh,
+                   RecastPtr<rcPolyMeshDetail>& dmesh, std::string& error) {
+  RecastPtr<rcContourSet> cset(rcAllocContourSet());
+  if (!cset || !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
     error = "building the contours failed";
     return false;
   }
-  std::unique_ptr<rcPolyMesh, Free> pmesh(rcAllocPolyMesh());
+  pmesh.reset(rcAllocPolyMesh());
   if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
     error = "building the polygon mesh failed";
     return false;
   }
-  std::unique_ptr<rcPolyMeshDetail, Free> dmesh(rcAllocPolyMeshDetail());
-  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+  dmesh.reset(rcAllocPolyMeshDetail());
+  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
     error = "building the detail mesh failed";
     return false;
   }
-  if (pmesh->npolys == 0) return true;
-  if (pmesh->nverts >= 0xffff) {
+  return true;
+}
+
+// Detour's tile data from Recast's meshes; walkable polygons get flag 1.
+bool PackForDetour(rcPolyMesh& pmesh, const rcPolyMeshDetail& dmesh, const NavMeshBuildSettings& s, const rcConfig& cfg,
+                   std::vector<unsigned char>& out, std::string& error) {
+  if (pmesh.nverts >= 0xffff) {
     error = "the navigation mesh has too many vertices for one tile";
     return false;
   }
-  for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+  for (int i = 0; i < pmesh.npolys; ++i) pmesh.flags[i] = pmesh.areas[i] == RC_WALKABLE_AREA ? 1 : 0;
   dtNavMeshCreateParams params{};
-  params.verts = pmesh->verts;
-  params.vertCount = pmesh->nverts;
-  params.polys = pmesh->polys;
-  params.polyAreas = pmesh->areas;
-  params.polyFlags = pmesh->flags;
-  params.polyCount = pmesh->npolys;
-  params.nvp = pmesh->nvp;
-  params.detailMeshes = dmesh->meshes;
-  params.detailVerts = dmesh->verts;
-  params.detailVertsCount = dmesh->nverts;
-  params.detailTris = dmesh->tris;
-  params.detailTriCount = dmesh->ntris;
+  params.verts = pmesh.verts;
+  params.vertCount = pmesh.nverts;
+  params.polys = pmesh.polys;
+  params.polyAreas = pmesh.areas;
+  params.polyFlags = pmesh.flags;
+  params.polyCount = pmesh.npolys;
+  params.nvp = pmesh.nvp;
+  params.detailMeshes = dmesh.meshes;
+  params.detailVerts = dmesh.verts;
+  params.detailVertsCount = dmesh.nverts;
+  params.detailTris = dmesh.tris;
+  params.detailTriCount = dmesh.ntris;
   params.walkableHeight = s.agentHeight;
   params.walkableRadius = s.agentRadius;
   params.walkableClimb = s.agentClimb;
-  rcVcopy(params.bmin, pmesh->bmin);
-  rcVcopy(params.bmax, pmesh->bmax);
+  rcVcopy(params.bmin, pmesh.bmin);
+  rcVcopy(params.bmax, pmesh.bmax);
   params.cs = cfg.cs;
   params.ch = cfg.ch;
   params.buildBvTree = true;
@@ -329,6 +368,27 @@ bool BuildNavMeshData(const std::vector<float>& verts, const std::vector<int>& t
   out.assign(data, data + size);
   dtFree(data);
   return true;
+}
+
+}  // namespace
+
+bool BuildNavMeshData(const std::vector<float>& verts, const std::vector<int>& tris, const NavMeshBuildSettings& s,
+                      std::vector<unsigned char>& out, std::string& error) {
+  out.clear();
+  const int nverts = static_cast<int>(verts.size() / 3);
+  if (nverts == 0 || tris.size() / 3 == 0) return true;
+  rcConfig cfg = ConfigFor(s);
+  if (!CheckInput(cfg, verts, tris, nverts, error)) return false;
+  const Step grid = SizeGrid(cfg, verts, nverts, error);
+  if (grid != Step::Next) return grid == Step::Empty;
+  rcContext ctx(false);
+  RecastPtr<rcCompactHeightfield> chf = BuildWalkableRegions(ctx, cfg, verts, tris, error);
+  if (!chf) return false;
+  RecastPtr<rcPolyMesh> pmesh;
+  RecastPtr<rcPolyMeshDetail> dmesh;
+  if (!BuildPolygons(ctx, cfg, *chf, pmesh, dmesh, error)) return false;
+  if (pmesh->npolys == 0) return true;
+  return PackForDetour(*pmesh, *dmesh, s, cfg, out, error);
 }
 
 }  // namespace host

@@ -177,6 +177,34 @@ PreferenceStore::LoadResult PreferenceStore::Load(const std::string& path, Value
   return result;
 }
 
+// Every row of the table into `loaded`; a row without a key or with a value that is not a 32-bit
+// integer is left out with a warning. Returns SQLITE_DONE, or the error that stopped the read.
+static int ReadRows(sqlite3* db, const std::string& path, std::unordered_map<std::string, int>& loaded,
+                    std::vector<std::string>& warnings) {
+  sqlite3_stmt* select = nullptr;
+  int rc = sqlite3_prepare_v2(db, kSelect, -1, &select, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    const char* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    if (!k) {
+      warnings.push_back("PlayerPrefs: a row of " + path + " has no key; it is ignored");
+      continue;
+    }
+    std::string key(k, static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+    const sqlite3_int64 v = sqlite3_column_int64(select, 1);
+    if (sqlite3_column_type(select, 1) != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
+        v > std::numeric_limits<int>::max()) {
+      const char* raw = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+      warnings.push_back("PlayerPrefs: \"" + key + "\" in " + path + " holds \"" + (raw ? raw : "NULL") +
+                         "\", not a 32-bit integer; it reads as absent until it is set again");
+      continue;
+    }
+    loaded[key] = static_cast<int>(v);
+  }
+  sqlite3_finalize(select);
+  return rc;
+}
+
 PreferenceStore::LoadResult PreferenceStore::LoadWith(const std::string& path, bool readOnly, bool immutable,
                                                       Values& loaded, std::string& why) {
   lastCode_ = SQLITE_OK;
@@ -251,27 +279,7 @@ PreferenceStore::LoadResult PreferenceStore::LoadWith(const std::string& path, b
 
   loaded.clear();
   if (haveTable || !readOnly) {
-    sqlite3_stmt* select = nullptr;
-    if ((rc = sqlite3_prepare_v2(db->db, kSelect, -1, &select, nullptr)) != SQLITE_OK) return fail(rc);
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-      const char* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-      if (!k) {
-        warnings.push_back("PlayerPrefs: a row of " + path + " has no key; it is ignored");
-        continue;
-      }
-      std::string key(k, static_cast<size_t>(sqlite3_column_bytes(select, 0)));
-      const sqlite3_int64 v = sqlite3_column_int64(select, 1);
-      if (sqlite3_column_type(select, 1) != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
-          v > std::numeric_limits<int>::max()) {
-        const char* raw = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-        warnings.push_back("PlayerPrefs: \"" + key + "\" in " + path + " holds \"" + (raw ? raw : "NULL") +
-                           "\", not a 32-bit integer; it reads as absent until it is set again");
-        continue;
-      }
-      loaded[key] = static_cast<int>(v);
-    }
-    sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) return fail(rc);
+    if ((rc = ReadRows(db->db, path, loaded, warnings)) != SQLITE_DONE) return fail(rc);
   }
 
   if (!readOnly) {
