@@ -9,6 +9,7 @@
 #include "host/physics/mesh_collider.h"
 #include "host/physics/query_grid.h"
 #include "host/physics/shape_distance.h"
+#include "host/physics/shape_ray.h"
 
 namespace host {
 
@@ -88,7 +89,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   std::vector<std::pair<uint64_t, Collider*>> overlapFound;
   // Colliders a fan of rays may meet, with their broadphase boxes.
   struct FanCandidate {
-    const btCollisionObject* object;
+    const QueryShape* shape;
     btVector3 bounds[2];
   };
   std::vector<FanCandidate> fan;
@@ -310,7 +311,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     // The box the step would give it (padded by the contact threshold), so the grid's copy is
     // Bullet's from the start.
     world.updateSingleAabb(e.object3d.get());
-    e.gridSlot = grid.Insert(*e.object3d);
+    e.gridSlot = grid.Insert(*e.object3d, e.collider, e.serial);
     c.worldIndex_ = index;
     entries.push_back(std::move(owned));
     Watch(e);
@@ -697,7 +698,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
       m.world.refreshBroadphaseProxy(e.object3d.get());  // a new proxy: file it again
       m.world.updateSingleAabb(e.object3d.get());
       m.grid.Erase(e.gridSlot);
-      e.gridSlot = m.grid.Insert(*e.object3d);
+      e.gridSlot = m.grid.Insert(*e.object3d, e.collider, e.serial);
       ++m.layout;
     }
   }
@@ -732,6 +733,7 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
   bool hitTriggers;
   btScalar length;
   btVector3 normal;
+  const QueryShape* hitShape = nullptr;  // the grid's record of what was hit
   std::span<const Collider* const> ignore;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!Accepts(proxy, layerMask, hitTriggers)) return false;
@@ -746,6 +748,67 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
     normal = normalInWorldSpace ? r.m_hitNormalLocal
                                 : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
+  }
+};
+
+// One ray of a query, from `from` along the unit vector `dir` for `length` units, met with one
+// candidate shape at a time: boxes, spheres and capsules exactly, other shapes (meshes) by
+// Bullet's ray test of that one shape. The nearest hit so far stays in `result`.
+struct RayAgainstShapes {
+  btVector3 from, dir;
+  btScalar length;
+  btTransform fromPlacement, toPlacement;
+  RayCallback& result;
+  RayAgainstShapes(const btVector3& f, const btVector3& d, btScalar len, RayCallback& cb)
+      : from(f),
+        dir(d),
+        length(len),
+        fromPlacement(btQuaternion::getIdentity(), f),
+        toPlacement(btQuaternion::getIdentity(), f + d * len),
+        result(cb) {}
+  void Test(const QueryShape& shape) {
+    RayEntry entry;
+    switch (RayEnters(shape, from, dir, kStartInside, length * result.m_closestHitFraction, entry)) {
+      case Touch::Yes: {
+        const btScalar fraction = entry.distance / length;
+        if (!(fraction < result.m_closestHitFraction)) return;
+        result.m_closestHitFraction = fraction;
+        result.m_collisionObject = shape.object;
+        result.hitShape = &shape;
+        result.normal = entry.normal;
+        return;
+      }
+      case Touch::No:
+        return;
+      case Touch::Unknown:
+        btCollisionWorld::rayTestSingle(fromPlacement, toPlacement, shape.object, shape.object->getCollisionShape(),
+                                        shape.object->getWorldTransform(), result);
+        if (result.m_collisionObject == shape.object) result.hitShape = &shape;
+        return;
+    }
+  }
+};
+
+// Walks Bullet's broadphase along a ray (as the world's own ray test does), testing each object
+// it names that the query accepts.
+struct BroadphaseRay : public btBroadphaseRayCallback {
+  const QueryGrid& grid;
+  RayAgainstShapes& ray;
+  BroadphaseRay(const QueryGrid& g, RayAgainstShapes& r) : grid(g), ray(r) {
+    const btVector3 d = ray.dir * ray.length;
+    m_rayDirectionInverse.setValue(d.x() == 0 ? BT_LARGE_FLOAT : 1 / d.x(), d.y() == 0 ? BT_LARGE_FLOAT : 1 / d.y(),
+                                   d.z() == 0 ? BT_LARGE_FLOAT : 1 / d.z());
+    m_signs[0] = m_rayDirectionInverse.x() < 0;
+    m_signs[1] = m_rayDirectionInverse.y() < 0;
+    m_signs[2] = m_rayDirectionInverse.z() < 0;
+    m_lambda_max = 1;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (ray.result.m_closestHitFraction == 0) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!ray.result.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+    ray.Test(grid.shape(EntryOf(o)->gridSlot));
+    return true;
   }
 };
 
@@ -800,8 +863,7 @@ btScalar RayLength(float maxDistance) {
 }
 
 void FillHit(const RayCallback& cb, const Vector3& origin, const Vector3& dir, btScalar distance, RaycastHit& hit) {
-  const ColliderEntry* e = EntryOf(cb.m_collisionObject);
-  hit.collider = e->collider;
+  hit.collider = cb.hitShape->collider;
   hit.distance = static_cast<float>(cb.m_closestHitFraction * distance);
   hit.point = origin + dir * hit.distance;
   hit.normal = FromBt(btVector3(cb.normal).safeNormalize());
@@ -830,7 +892,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   cb.hitTriggers = HitsTriggers(triggers, queriesHitTriggers);
   cb.length = distance;
   cb.ignore = ignore;
-  m.world.rayTest(from, to, cb);
+  RayAgainstShapes ray(from, ToBt(dir), distance, cb);
+  BroadphaseRay walk(m.grid, ray);
+  m.broadphase.rayTest(from, to, walk);
   if (!cb.m_collisionObject) return false;
   FillHit(cb, origin, dir, distance, hit);
   return true;
@@ -864,32 +928,29 @@ int PhysicsWorld::RaycastFan(const Vector3& origin, std::span<const Vector3> dir
     if (!AcceptsBits(shape->bits, layerMask, hitTriggers)) continue;
     btScalar inside;
     if (PointDistance(*shape, from, inside) && inside < -kDeepInside) continue;
-    m.fan.push_back({shape->object, {shape->min, shape->max}});
+    m.fan.push_back({shape, {shape->min, shape->max}});
   }
 
-  btTransform fromPlacement(btQuaternion::getIdentity(), from);
   for (size_t i = 0; i < directions.size(); ++i) {
     const float len = directions[i].magnitude();
     if (!(len > 1e-12f)) continue;
     const Vector3 dir = directions[i] / len;
-    const btVector3 to = from + ToBt(dir) * distance;
     RayCallback cb;
     cb.layerMask = layerMask;
     cb.hitTriggers = hitTriggers;
     cb.length = distance;
-    const btVector3 ray = to - from;
-    const btVector3 inverse(ray.x() == 0 ? BT_LARGE_FLOAT : 1 / ray.x(), ray.y() == 0 ? BT_LARGE_FLOAT : 1 / ray.y(),
-                            ray.z() == 0 ? BT_LARGE_FLOAT : 1 / ray.z());
+    RayAgainstShapes ray(from, ToBt(dir), distance, cb);
+    const btVector3 span = ray.dir * distance;
+    const btVector3 inverse(span.x() == 0 ? BT_LARGE_FLOAT : 1 / span.x(), span.y() == 0 ? BT_LARGE_FLOAT : 1 / span.y(),
+                            span.z() == 0 ? BT_LARGE_FLOAT : 1 / span.z());
     const unsigned signs[3] = {inverse.x() < 0, inverse.y() < 0, inverse.z() < 0};
-    const btTransform toPlacement(btQuaternion::getIdentity(), to);
-    // Bullet's test of one shape for every candidate whose box the ray crosses, as the world's
-    // ray test does (its single-shape test is not exact enough to leave out any of them).
+    // Every candidate whose box the ray crosses before the nearest hit so far, as the world's
+    // ray test does.
     for (const Impl::FanCandidate& c : m.fan) {
       if (cb.m_closestHitFraction == 0) break;
       btScalar enter = 0;
-      if (!btRayAabb2(from, inverse, signs, c.bounds, enter, 0, 1)) continue;
-      btCollisionWorld::rayTestSingle(fromPlacement, toPlacement, const_cast<btCollisionObject*>(c.object),
-                                      c.object->getCollisionShape(), c.object->getWorldTransform(), cb);
+      if (!btRayAabb2(from, inverse, signs, c.bounds, enter, 0, cb.m_closestHitFraction)) continue;
+      ray.Test(*c.shape);
     }
     if (!cb.m_collisionObject) continue;
     FillHit(cb, origin, dir, distance, hits[i]);
@@ -925,8 +986,7 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector
       t = m.PairTouches(*shape->object) ? Touch::Yes : Touch::No;
     }
     if (t == Touch::Yes) {
-      const ColliderEntry* e = EntryOf(shape->object);
-      m.overlapFound.emplace_back(e->serial, e->collider);
+      m.overlapFound.emplace_back(shape->serial, shape->collider);
     }
   }
   // Creation order, so callers see the same order every time.
