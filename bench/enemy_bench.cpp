@@ -275,8 +275,7 @@ class GridLoop {
         crowd_(static_cast<dtCrowd*>(host::Navigation::Current()->backendCrowd())) {
     host::PhysicsWorld& physics = *host::PhysicsWorld::Current();
     for (host::Collider* c : host::FindObjectsOfType<host::Collider>())
-      if (auto* o = static_cast<btCollisionObject*>(physics.backendObject(*c)))
-        owners_.push_back({o, &c->transform()});
+      if (auto* o = static_cast<btCollisionObject*>(physics.backendObject(*c))) owners_.push_back({o, &c->transform()});
     const float half = s.side * 0.5f + 2;
     origin_ = -half;
     cells_ = static_cast<int>(std::ceil(2 * half / kCell));

@@ -40,7 +40,7 @@ class QueryGrid {
   };
   static constexpr float kCell = 4;      // units
   static constexpr int kWideCells = 16;  // boxes over more cells than this go on the wide list
-  struct alignas(64) Record {  // a query reads the first cache line of a record, then the next
+  struct alignas(64) Record {            // a query reads the first cache line of a record, then the next
     QueryShape shape;
     bool used = false;
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells filed in; x1 < x0 when on the wide list

@@ -261,9 +261,9 @@ TEST_F(ExactQueriesTest, RaysHitWhatBulletsRayTestHitsAtFacesCornersEdgesEndsAnd
     float bulletDistance = 0;
     host::Collider* bullet = BulletRay(p.origin, p.direction, p.length, p.triggers, bulletDistance);
     RaycastHit hit;
-    const bool hits = Physics::Raycast(p.origin, p.direction, hit, p.length, Physics::DefaultRaycastLayers,
-                                       p.triggers ? host::QueryTriggerInteraction::Collide
-                                                  : host::QueryTriggerInteraction::Ignore);
+    const bool hits =
+        Physics::Raycast(p.origin, p.direction, hit, p.length, Physics::DefaultRaycastLayers,
+                         p.triggers ? host::QueryTriggerInteraction::Collide : host::QueryTriggerInteraction::Ignore);
     EXPECT_EQ(hits ? hit.collider->gameObject().name() : "", p.expect) << p.what;
     EXPECT_EQ(hits ? hit.collider : nullptr, bullet) << p.what;
     if (!hits) continue;
@@ -321,9 +321,9 @@ TEST_F(ExactQueriesTest, RaysAgreeWithBulletOnThousandsOfRandomRaysSaveWhereBull
     float bulletDistance = 0;
     host::Collider* bullet = BulletRay(origin, dir, len, triggers, bulletDistance);
     RaycastHit hit;
-    const bool hitsNow = Physics::Raycast(origin, dir, hit, len, Physics::DefaultRaycastLayers,
-                                          triggers ? host::QueryTriggerInteraction::Collide
-                                                   : host::QueryTriggerInteraction::Ignore);
+    const bool hitsNow =
+        Physics::Raycast(origin, dir, hit, len, Physics::DefaultRaycastLayers,
+                         triggers ? host::QueryTriggerInteraction::Collide : host::QueryTriggerInteraction::Ignore);
     host::Collider* engine = hitsNow ? hit.collider : nullptr;
     const std::string where = "ray " + std::to_string(i) + " engine " + (engine ? engine->gameObject().name() : "-") +
                               " Bullet " + (bullet ? bullet->gameObject().name() : "-");
