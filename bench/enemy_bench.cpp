@@ -42,6 +42,8 @@
 #include "host/physics/box_collider.h"
 #include "host/physics/capsule_collider.h"
 #include "host/physics/physics_world.h"
+#include "host/physics/shape_distance.h"
+#include "host/physics/shape_ray.h"
 #include "host/scene/asset_database.h"
 #include "host/services.h"
 #include "ratio.h"
@@ -260,8 +262,11 @@ class RawLoop {
 // frame it copies each backend shape into a flat record and files it in a uniform grid of 4-unit
 // cells (shapes wider than four cells go on one list every query reads); a sphere query reads
 // the cells under the sphere's box and tests each shape exactly (Bullet's margins included, as
-// the engine answers); each sight line is cast, with Bullet's own ray test of one shape, only
-// against the shapes whose boxes reach the sight sphere's box, less those the eye is inside.
+// the engine answers); each sight line is cast, with exact ray tests of boxes, spheres and
+// capsules (Bullet's ray test of one shape for others), only against the shapes whose boxes
+// reach the sight sphere's box, less those the eye is inside. The exact shape tests are the
+// engine's own (one piece of code answers both), so the loop differs only in how it finds and
+// keeps its candidates.
 class GridLoop {
  public:
   explicit GridLoop(StressScene& s)
@@ -270,8 +275,7 @@ class GridLoop {
         crowd_(static_cast<dtCrowd*>(host::Navigation::Current()->backendCrowd())) {
     host::PhysicsWorld& physics = *host::PhysicsWorld::Current();
     for (host::Collider* c : host::FindObjectsOfType<host::Collider>())
-      if (auto* o = static_cast<const btCollisionObject*>(physics.backendObject(*c)))
-        owners_.push_back({o, &c->transform()});
+      if (auto* o = static_cast<btCollisionObject*>(physics.backendObject(*c))) owners_.push_back({o, &c->transform()});
     const float half = s.side * 0.5f + 2;
     origin_ = -half;
     cells_ = static_cast<int>(std::ceil(2 * half / kCell));
@@ -296,7 +300,7 @@ class GridLoop {
       near_.clear();
       for (int i : boxed_) {
         btScalar d;
-        if (Distance(prims_[static_cast<size_t>(i)], origin, d) && d < -1e-3) continue;  // the eye is inside it
+        if (host::PointDistance(prims_[static_cast<size_t>(i)].shape, origin, d) && d < -1e-3) continue;  // eye inside
         near_.push_back(i);
       }
       const double fl = std::sqrt(static_cast<double>(f.sqrMagnitude()));
@@ -308,7 +312,7 @@ class GridLoop {
             static_cast<double>(f.x) * to.x + static_cast<double>(f.y) * to.y + static_cast<double>(f.z) * to.z;
         if (!(dot / (fl * len) > 0.70710678118654757)) continue;
         const host::Vector3 dir = to / static_cast<float>(len);
-        sink += Ray(origin, origin + btVector3(dir.x, dir.y, dir.z) * 12);
+        sink += Ray(origin, btVector3(dir.x, dir.y, dir.z), 12);
       }
       Overlap(origin, 15);
       sink += static_cast<int>(found_.size());
@@ -320,13 +324,7 @@ class GridLoop {
  private:
   static constexpr float kCell = 4;  // units
   struct Prim {
-    btTransform placement;
-    btVector3 min, max;
-    btVector3 dims;  // box: half extents less the margin; capsule: radius, half height
-    btScalar margin = 0;
-    int kind = 0;  // BOX_, SPHERE_ or CAPSULE_SHAPE_PROXYTYPE, or another shape type
-    int up = 1;
-    const btCollisionObject* object = nullptr;
+    host::QueryShape shape;  // placement, box and shape dimensions
     const host::Transform* owner = nullptr;
   };
 
@@ -336,25 +334,8 @@ class GridLoop {
     std::fill(start_.begin(), start_.end(), 0);
     for (const auto& [o, owner] : owners_) {
       Prim p;
-      p.object = o;
       p.owner = owner;
-      p.placement = o->getWorldTransform();
-      p.min = o->getBroadphaseHandle()->m_aabbMin;
-      p.max = o->getBroadphaseHandle()->m_aabbMax;
-      const btCollisionShape* shape = o->getCollisionShape();
-      p.kind = shape->getShapeType();
-      if (p.kind == BOX_SHAPE_PROXYTYPE) {
-        auto* b = static_cast<const btBoxShape*>(shape);
-        p.dims = b->getHalfExtentsWithoutMargin();
-        p.margin = b->getMargin();
-      } else if (p.kind == SPHERE_SHAPE_PROXYTYPE) {
-        p.margin = static_cast<const btSphereShape*>(shape)->getRadius();
-      } else if (p.kind == CAPSULE_SHAPE_PROXYTYPE) {
-        auto* c = static_cast<const btCapsuleShape*>(shape);
-        p.margin = c->getRadius();
-        p.dims = btVector3(c->getRadius(), c->getHalfHeight(), 0);
-        p.up = c->getUpAxis();
-      }
+      p.shape.Read(*o);
       prims_.push_back(p);
     }
     // Counting sort of the shapes into their cells.
@@ -362,7 +343,7 @@ class GridLoop {
     for (int pass = 0; pass < 2; ++pass) {
       for (size_t i = 0; i < prims_.size(); ++i) {
         int x0, z0, x1, z1;
-        Span(prims_[i].min, prims_[i].max, x0, z0, x1, z1);
+        Span(prims_[i].shape.min, prims_[i].shape.max, x0, z0, x1, z1);
         if ((x1 - x0) * (z1 - z0) > 16) {
           if (pass == 0) big_.push_back(static_cast<int>(i));
           continue;
@@ -393,30 +374,6 @@ class GridLoop {
     x0 = cell(mn.x()), z0 = cell(mn.z()), x1 = cell(mx.x()), z1 = cell(mx.z());
   }
 
-  static bool Distance(const Prim& p, const btVector3& point, btScalar& d) {
-    if (p.kind == SPHERE_SHAPE_PROXYTYPE) {
-      d = (point - p.placement.getOrigin()).length() - p.margin;
-      return true;
-    }
-    if (p.kind != BOX_SHAPE_PROXYTYPE && p.kind != CAPSULE_SHAPE_PROXYTYPE) return false;
-    const btVector3 local = p.placement.invXform(point);
-    if (p.kind == CAPSULE_SHAPE_PROXYTYPE) {
-      btVector3 axis(0, 0, 0);
-      axis[p.up] = std::clamp(local[p.up], -p.dims.y(), p.dims.y());
-      d = (local - axis).length() - p.margin;
-      return true;
-    }
-    btVector3 c = local;
-    c.setMax(-p.dims);
-    c.setMin(p.dims);
-    const btScalar out = (local - c).length();
-    d = out > 0 ? out - p.margin
-                : -std::min({p.dims.x() - std::fabs(local.x()), p.dims.y() - std::fabs(local.y()),
-                             p.dims.z() - std::fabs(local.z())}) -
-                      p.margin;
-    return true;
-  }
-
   // found_: shapes touching the sphere, in creation order; boxed_: shapes whose boxes reach its box.
   void Overlap(const btVector3& c, btScalar r) {
     found_.clear();
@@ -426,14 +383,12 @@ class GridLoop {
     auto visit = [&](int i) {
       if (stamp_[static_cast<size_t>(i)] == query_) return;
       stamp_[static_cast<size_t>(i)] = query_;
-      const Prim& p = prims_[static_cast<size_t>(i)];
+      const host::QueryShape& p = prims_[static_cast<size_t>(i)].shape;
       if (p.min.x() > mx.x() || p.max.x() < mn.x() || p.min.y() > mx.y() || p.max.y() < mn.y() || p.min.z() > mx.z() ||
           p.max.z() < mn.z())
         return;
       boxed_.push_back(i);
-      btScalar d;
-      if (!Distance(p, c, d)) return;
-      if (p.kind == SPHERE_SHAPE_PROXYTYPE ? d <= r : d - r <= 1e-4) found_.push_back(i);
+      if (host::SphereTouches(p, c, r) == host::Touch::Yes) found_.push_back(i);
     };
     for (int i : big_) visit(i);
     int x0, z0, x1, z1;
@@ -446,7 +401,8 @@ class GridLoop {
     std::sort(found_.begin(), found_.end());
   }
 
-  bool Ray(const btVector3& from, const btVector3& to) {
+  bool Ray(const btVector3& from, const btVector3& dir, btScalar length) {
+    const btVector3 to = from + dir * length;
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
     const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
     const btVector3 ray = to - from;
@@ -454,12 +410,24 @@ class GridLoop {
                         ray.z() == 0 ? BT_LARGE_FLOAT : 1 / ray.z());
     const unsigned signs[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
     for (int i : near_) {
-      const Prim& p = prims_[static_cast<size_t>(i)];
+      const host::QueryShape& p = prims_[static_cast<size_t>(i)].shape;
       const btVector3 bounds[2] = {p.min, p.max};
       btScalar enter = 0;
       if (!btRayAabb2(from, inv, signs, bounds, enter, 0, cb.m_closestHitFraction)) continue;
-      btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(p.object), p.object->getCollisionShape(),
-                                      p.placement, cb);
+      host::RayEntry entry;
+      switch (host::RayEnters(p, from, dir, 1e-5, length * cb.m_closestHitFraction, entry)) {
+        case host::Touch::Yes:
+          if (entry.distance / length < cb.m_closestHitFraction) {
+            cb.m_closestHitFraction = entry.distance / length;
+            cb.m_collisionObject = p.object;
+          }
+          break;
+        case host::Touch::No:
+          break;
+        case host::Touch::Unknown:
+          btCollisionWorld::rayTestSingle(a, b, p.object, p.object->getCollisionShape(), p.placement, cb);
+          break;
+      }
     }
     return cb.hasHit();
   }
@@ -467,7 +435,7 @@ class GridLoop {
   StressScene& scene_;
   btCollisionWorld* world_;
   dtCrowd* crowd_;
-  std::vector<std::pair<const btCollisionObject*, const host::Transform*>> owners_;
+  std::vector<std::pair<btCollisionObject*, const host::Transform*>> owners_;
   std::vector<Prim> prims_;
   std::vector<int> big_, filed_, start_, stamp_, found_, boxed_, near_;
   float origin_ = 0;

@@ -18,7 +18,7 @@ class CharacterController : public Collider {
   float height = 2.0f;       // whole capsule length
   float stepOffset = 0.3f;   // units
   float slopeLimit = 45.0f;  // degrees
-  float skinWidth = 0.08f;   // units of clearance kept from walls
+  float skinWidth = 0.01f;   // units of clearance Move keeps from what it meets (0 to radius)
 
   // Moves by `motion` (world units) and returns which sides were touched.
   int Move(const Vector3& motion);

@@ -15,7 +15,7 @@ QueryGrid::QueryGrid() {
   wide_.reserve(64);
 }
 
-int QueryGrid::Insert(btCollisionObject& object) {
+int QueryGrid::Insert(btCollisionObject& object, Collider* collider, uint64_t serial) {
   int slot;
   if (free_.empty()) {
     slot = static_cast<int>(records_.size());
@@ -29,8 +29,9 @@ int QueryGrid::Insert(btCollisionObject& object) {
   r.x0 = r.z0 = 0, r.x1 = r.z1 = -1;
   r.wideAt = -1;
   r.outside = false;
-  r.shape.seen = 0;
   r.shape.Read(object);
+  r.shape.collider = collider;
+  r.shape.serial = serial;
   File(slot);
   return slot;
 }
@@ -40,9 +41,33 @@ void QueryGrid::Update(int slot) {
   r.shape.Read(*r.shape.object);
   int x0, z0, x1, z1;
   const bool inGrid = Span(r, x0, z0, x1, z1);
-  if (inGrid && r.x1 >= r.x0 && x0 == r.x0 && z0 == r.z0 && x1 == r.x1 && z1 == r.z1) return;  // same cells
+  if (inGrid && r.x1 >= r.x0 && x0 == r.x0 && z0 == r.z0 && x1 == r.x1 && z1 == r.z1) {
+    // The same cells: only the copies of its box change.
+    const CellItem item = ItemOf(slot);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x)
+        for (CellItem& c : cells_[static_cast<size_t>(z * nx_ + x)])
+          if (c.slot == slot) {
+            c = item;
+            break;
+          }
+    return;
+  }
   Unfile(slot);
   File(slot);
+}
+
+QueryGrid::CellItem QueryGrid::ItemOf(int slot) const {
+  const Record& r = records_[static_cast<size_t>(slot)];
+  CellItem item;
+  for (int k = 0; k < 3; ++k) {
+    item.min[k] = static_cast<float>(r.shape.min[k]);
+    item.max[k] = static_cast<float>(r.shape.max[k]);
+  }
+  item.slot = slot;
+  item.x0 = static_cast<int16_t>(r.x0);
+  item.z0 = static_cast<int16_t>(r.z0);
+  return item;
 }
 
 void QueryGrid::Erase(int slot) {
@@ -80,8 +105,9 @@ void QueryGrid::File(int slot) {
     return;
   }
   r.x0 = x0, r.z0 = z0, r.x1 = x1, r.z1 = z1;
+  const CellItem item = ItemOf(slot);
   for (int z = z0; z <= z1; ++z)
-    for (int x = x0; x <= x1; ++x) cells_[static_cast<size_t>(z * nx_ + x)].push_back(slot);
+    for (int x = x0; x <= x1; ++x) cells_[static_cast<size_t>(z * nx_ + x)].push_back(item);
 }
 
 void QueryGrid::Unfile(int slot) {
@@ -98,8 +124,8 @@ void QueryGrid::Unfile(int slot) {
   }
   for (int z = r.z0; z <= r.z1; ++z)
     for (int x = r.x0; x <= r.x1; ++x) {
-      std::vector<int>& cell = cells_[static_cast<size_t>(z * nx_ + x)];
-      auto it = std::find(cell.begin(), cell.end(), slot);
+      std::vector<CellItem>& cell = cells_[static_cast<size_t>(z * nx_ + x)];
+      auto it = std::find_if(cell.begin(), cell.end(), [&](const CellItem& c) { return c.slot == slot; });
       if (it != cell.end()) {
         *it = cell.back();
         cell.pop_back();
@@ -117,7 +143,7 @@ void QueryGrid::Rebuild() {
     mn.setMin(c);
     mx.setMax(c);
   }
-  for (std::vector<int>& cell : cells_) cell.clear();
+  for (std::vector<CellItem>& cell : cells_) cell.clear();
   wide_.clear();
   outside_ = 0;
   if (mn.x() > mx.x()) {
@@ -130,7 +156,7 @@ void QueryGrid::Rebuild() {
     cells_.resize(static_cast<size_t>(nx_ * nz_));
     // Room for a crowd in every cell from the start, so moving objects do not allocate later.
     if (cells_.size() <= 65536)
-      for (std::vector<int>& cell : cells_) cell.reserve(8);
+      for (std::vector<CellItem>& cell : cells_) cell.reserve(8);
   }
   rebuild_ = false;
   for (size_t i = 0; i < records_.size(); ++i) {
@@ -151,28 +177,30 @@ int QueryGrid::Cell(btScalar v, float origin, int n) const {
 
 void QueryGrid::Query(const btVector3& min, const btVector3& max, std::vector<const QueryShape*>& out) {
   if (rebuild_) Rebuild();
-  if (++stamp_ == 0) {
-    for (Record& r : records_) r.shape.seen = 0;
-    stamp_ = 1;
-  }
-  auto visit = [&](int slot) {
-    Record& r = records_[static_cast<size_t>(slot)];
-    if (r.shape.seen == stamp_) return;
-    r.shape.seen = stamp_;
-    const QueryShape& s = r.shape;
+  // Objects on the wide list are on no cell: each is met once.
+  for (int slot : wide_) {
+    const QueryShape& s = records_[static_cast<size_t>(slot)].shape;
     if (s.min.x() > max.x() || s.max.x() < min.x() || s.min.y() > max.y() || s.max.y() < min.y() ||
         s.min.z() > max.z() || s.max.z() < min.z())
-      return;
+      continue;
     out.push_back(&s);
-  };
-  for (int slot : wide_) visit(slot);
+  }
   if (nx_ == 0) return;
   int x0 = Cell(min.x(), originX_, nx_), z0 = Cell(min.z(), originZ_, nz_);
   int x1 = Cell(max.x(), originX_, nx_), z1 = Cell(max.z(), originZ_, nz_);
   if (x0 < 0 || z0 < 0 || x1 < 0 || z1 < 0) x0 = z0 = 0, x1 = nx_ - 1, z1 = nz_ - 1;  // not a number: all
+  const float lo[3] = {static_cast<float>(min.x()), static_cast<float>(min.y()), static_cast<float>(min.z())};
+  const float hi[3] = {static_cast<float>(max.x()), static_cast<float>(max.y()), static_cast<float>(max.z())};
   for (int z = z0; z <= z1; ++z)
     for (int x = x0; x <= x1; ++x)
-      for (int slot : cells_[static_cast<size_t>(z * nx_ + x)]) visit(slot);
+      for (const CellItem& c : cells_[static_cast<size_t>(z * nx_ + x)]) {
+        // An object in several of the cells read is named from the first of them only.
+        if ((c.x0 < x0 ? x0 : c.x0) != x || (c.z0 < z0 ? z0 : c.z0) != z) continue;
+        if (c.min[0] > hi[0] || c.max[0] < lo[0] || c.min[1] > hi[1] || c.max[1] < lo[1] || c.min[2] > hi[2] ||
+            c.max[2] < lo[2])
+          continue;
+        out.push_back(&records_[static_cast<size_t>(c.slot)].shape);
+      }
 }
 
 }  // namespace host

@@ -17,17 +17,27 @@ class QueryGrid {
  public:
   QueryGrid();
   // Files an object (in the world already) by its current box; returns its slot.
-  int Insert(btCollisionObject& object);
+  int Insert(btCollisionObject& object, Collider* collider, uint64_t serial);
   // The object's placement or box changed: read it again.
   void Update(int slot);
   // The object's layer and trigger copy changed.
   void SetBits(int slot, int bits) { records_[static_cast<size_t>(slot)].shape.bits = static_cast<int16_t>(bits); }
   void Erase(int slot);
+  // The filed copy of an object's shape, placement and box.
+  const QueryShape& shape(int slot) const { return records_[static_cast<size_t>(slot)].shape; }
   // Every filed object whose box overlaps [min, max], each once. The records stay valid until
   // the next Insert.
   void Query(const btVector3& min, const btVector3& max, std::vector<const QueryShape*>& out);
 
  private:
+  // What a cell holds of each object filed in it: its box and its first cell, so a query
+  // rejects the objects out of reach, and names each object once (from the first cell both
+  // share), without reading the object's record.
+  struct CellItem {
+    float min[3], max[3];
+    int slot;
+    int16_t x0, z0;
+  };
   static constexpr float kCell = 4;      // units
   static constexpr int kWideCells = 16;  // boxes over more cells than this go on the wide list
   struct alignas(64) Record {            // a query reads the first cache line of a record, then the next
@@ -39,19 +49,19 @@ class QueryGrid {
   };
   void File(int slot);
   void Unfile(int slot);
+  CellItem ItemOf(int slot) const;
   void Rebuild();  // fits the grid to the boxes filed now
   bool Span(const Record& r, int& x0, int& z0, int& x1, int& z1) const;
   int Cell(btScalar v, float origin, int n) const;  // clamped into [0, n); -1 for not a number
 
   std::vector<Record> records_;
   std::vector<int> free_;
-  std::vector<std::vector<int>> cells_;
+  std::vector<std::vector<CellItem>> cells_;
   std::vector<int> wide_;
   float originX_ = 0, originZ_ = 0;
   int nx_ = 0, nz_ = 0;
   size_t outside_ = 0;  // on the wide list because the grid does not reach them
   bool rebuild_ = true;
-  uint32_t stamp_ = 0;
 };
 
 }  // namespace host

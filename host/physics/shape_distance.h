@@ -9,6 +9,8 @@
 
 namespace host {
 
+class Collider;
+
 enum class Touch { No, Yes, Unknown };  // Unknown: not a primitive, ask Bullet's pair test
 
 struct QueryShape {
@@ -16,12 +18,15 @@ struct QueryShape {
   int16_t bits = 0;       // the engine's layer and trigger copy (the object's user index 2)
   int16_t kind = 0;       // Bullet's shape type
   int16_t up = 1;         // capsule axis
-  uint32_t seen = 0;      // the grid's mark of the last query that visited it
   btScalar margin = 0;    // box: its margin; sphere, capsule: the radius
   btVector3 min, max;     // the broadphase box
   btVector3 dims;         // box: half extents less the margin; capsule: (radius, half height, 0)
   btTransform placement;  // the object's world transform
   btCollisionObject* object = nullptr;
+  // The engine's collider and its creation serial, so a query's results come from this record
+  // alone, without reading the backend object or the engine's entry (set by the world).
+  Collider* collider = nullptr;
+  uint64_t serial = 0;
   // Copies the object's shape, placement, box and bits.
   void Read(btCollisionObject& o);
 };

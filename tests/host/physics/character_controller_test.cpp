@@ -1,4 +1,7 @@
 // The character mover: sliding along walls, steps, slopes and grounding.
+#include <cmath>
+#include <optional>
+
 #include "physics_fixture.h"
 
 namespace physics_test {
@@ -71,6 +74,37 @@ TEST_F(ControllerTest, FallsWhenOffTheGroundAndLandsGrounded) {
   EXPECT_TRUE(cc->isGrounded());
   EXPECT_NEAR(player->transform().position().y, 1.0f, 0.05f);
 }
+
+struct SkinCase {
+  const char* name;
+  std::optional<float> skinWidth;  // none: the default
+  float gap;                       // kept from the wall and the ground, units
+};
+
+class Skins : public ControllerTest, public ::testing::WithParamInterface<SkinCase> {};
+
+// Moves longer than the skin: the capsule comes to rest a skin's width from what it meets.
+TEST_P(Skins, KeepsItsSkinWidthFromWallsAndGround) {
+  const SkinCase& c = GetParam();
+  if (c.skinWidth) cc->skinWidth = *c.skinWidth;
+  Box("Wall", {0, 1, 3}, {20, 2, 1});              // face at z = 2.5
+  player->transform().SetPosition({0, 2.01f, 0});  // its foot a unit above the ground
+  for (int i = 0; i < 3; ++i) cc->Move({0, -0.7f, 0});
+  EXPECT_NEAR(player->transform().position().y - 1.0f, c.gap, 2e-3f) << c.name;
+  for (int i = 0; i < 4; ++i) cc->Move({0, 0, 0.7f});
+  const Vector3 p = player->transform().position();
+  EXPECT_NEAR(2.5f - (p.z + cc->radius), c.gap, 2e-3f) << c.name;
+  EXPECT_NEAR(p.y - 1.0f, c.gap, 2e-3f) << c.name;  // the capsule's foot above y = 0
+  EXPECT_TRUE(cc->isGrounded()) << c.name;
+  EXPECT_TRUE(cc->collisionFlags() & host::CollidedSides) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, Skins,
+                         ::testing::Values(SkinCase{"default", std::nullopt, 0.01f}, SkinCase{"wide", 0.05f, 0.05f},
+                                           SkinCase{"wider", 0.2f, 0.2f},
+                                           SkinCase{"not_a_number", std::nanf(""), 0.01f},
+                                           SkinCase{"past_the_radius", 3.0f, 0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControllerTest, TriggersLetItThrough) {
   Box("Goal", {0, 1, 3}, {4, 2, 1}, true);

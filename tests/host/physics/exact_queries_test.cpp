@@ -1,5 +1,6 @@
-// Sphere overlaps decided exactly against Bullet's own contact test, fans of rays against single
-// rays, rays that pass their caster's colliders, and syncs that touch only what moved.
+// Sphere overlaps and rays decided exactly against Bullet's own contact and ray tests, fans of
+// rays against single rays, rays that pass their caster's colliders, and syncs that touch only
+// what moved.
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -44,6 +45,34 @@ class ExactQueriesTest : public PhysicsTest {
         out.push_back(c);
     return out;
   }
+  // What Bullet's world ray test hits first (hits within 1e-5 of the origin are where the ray
+  // starts inside a shape and pass, the engine's rule), with its distance.
+  host::Collider* BulletRay(const Vector3& origin, const Vector3& dir, float length, bool triggers, float& distance) {
+    auto* w = static_cast<btCollisionWorld*>(physics().backendWorld());
+    struct Closest : btCollisionWorld::RayResultCallback {
+      bool triggers;
+      btScalar length;
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return triggers || !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      }
+      btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+        if (r.m_hitFraction * length <= 1e-5) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        return r.m_hitFraction;
+      }
+    } cb;
+    cb.triggers = triggers;
+    cb.length = length;
+    const btVector3 from(origin.x, origin.y, origin.z);
+    const Vector3 d = dir.normalized() * length;
+    w->rayTest(from, from + btVector3(d.x, d.y, d.z), cb);
+    distance = static_cast<float>(cb.m_closestHitFraction) * length;
+    for (host::Collider* c : colliders)
+      if (physics().backendObject(*c) == cb.m_collisionObject) return c;
+    return nullptr;
+  }
   template <class T>
   T& Shape(const std::string& name, Vector3 at, Vector3 euler = {}) {
     host::GameObject& go = world.Create(name);
@@ -73,6 +102,9 @@ class ExactQueriesTest : public PhysicsTest {
     moving.transform().SetPosition({80, 0, 0});
     colliders.push_back(&world.Add<host::CapsuleCollider>(moving));
     Body(moving, true);
+    auto& squashed = Shape<host::BoxCollider>("Squashed", {90, 0, 0}, {0, 25, 0});
+    squashed.transform().SetLocalScale({2, 1, 0.5f});
+    Shape<host::SphereCollider>("Big", {100, 0, 0}).transform().SetLocalScale({1, 3, 2});
     world.Step();
   }
   std::vector<std::string> Names(const std::vector<host::Collider*>& cs) {
@@ -178,6 +210,157 @@ TEST_F(ExactQueriesTest, OverlapFollowsObjectsAcrossTheWorldFarOrWideOrStepped) 
   world.Step(60);  // the body falls onto the wide box
   EXPECT_LT(falling.transform().position().y, 1.0f);
   agree("after steps");
+}
+
+TEST_F(ExactQueriesTest, RaysHitWhatBulletsRayTestHitsAtFacesCornersEdgesEndsAndFromInside) {
+  Shapes();
+  struct Probe {
+    const char* what;
+    Vector3 origin, direction;
+    float length;
+    bool triggers;
+    const char* expect;  // the collider hit first, or "" for none
+    float distance;      // where, when the layout says so exactly (else only Bullet's answer counts)
+  };
+  const float no = -1;
+  const Vector3 lying(std::sin(0.6981317f), 0, std::cos(0.6981317f));  // the lying capsule's axis
+  // The 2-unit box is its 1.92-unit inner box grown by the 0.04 margin: a ray sees it whole, its
+  // corners and edges sharp (the contact test rounds them; a ray does not).
+  const Probe probes[] = {
+      {"box face", {-5, 0.3f, 0.2f}, {1, 0, 0}, 12, true, "Box", 4},
+      {"box corner inside the margin's rounding", {-5, 0.99f, 0.99f}, {1, 0, 0}, 12, true, "Box", 4},
+      {"box edge inside the margin's rounding", {-5, 0.995f, 0}, {1, 0, 0}, 12, true, "Box", 4},
+      {"box corner, diagonally", Vector3(-3, -3, -3), Vector3(1, 1, 1), 12, true, "Box", 2 * std::sqrt(3.0f)},
+      {"grazing just inside the top face", {-5, 0.97f, 0}, {1, 0, 0}, 12, true, "Box", 4},
+      {"grazing past the top face", {-5, 1.05f, 0}, {1, 0, 0}, 12, true, "", no},
+      {"from inside the box, out to the next shape", {0, 0, 0}, {1, 0, 0}, 12, true, "Turned", no},
+      {"from inside the box, too short to reach more", {0, 0, 0}, {1, 0, 0}, 5, true, "", no},
+      {"turned box from above", {10, 5, 0.3f}, {0, -1, 0}, 12, true, "Turned", no},
+      {"turned box slantwise", {7, 3, -2}, {1, -1, 0.7f}, 12, true, "Turned", no},
+      {"thin box edge-on", {20, 0, -5}, {0, 0, 1}, 12, true, "Thin", 4},
+      {"ball off-centre", {30, 0.2f, -5}, {0, 0, 1}, 12, true, "Ball", 5 - std::sqrt(0.25f - 0.04f)},
+      {"ball grazed", {30, 0.49f, -5}, {0, 0, 1}, 12, true, "Ball", 5 - std::sqrt(0.25f - 0.49f * 0.49f)},
+      {"ball missed", {30, 0.52f, -5}, {0, 0, 1}, 12, true, "", no},
+      {"upright capsule end-on", {40, 5, 0}, {0, -1, 0}, 12, true, "Upright", 4},
+      {"upright capsule end-on off the axis", {40.3f, 5, 0}, {0, -1, 0}, 12, true, "Upright", 4.5f - 0.4f},
+      {"upright capsule side", {35, 0.2f, 0}, {1, 0, 0}, 12, true, "Upright", 4.5f},
+      {"upright capsule from below, slanting", {39, -4, 0.5f}, {0.2f, 1, -0.1f}, 12, true, "Upright", no},
+      {"lying capsule end-on", Vector3(50, 0, 0) + lying * 5, -lying, 12, true, "Lying", 3.5f},
+      {"lying capsule across", {50, 5, 0}, {0, -1, 0}, 12, true, "Lying", 4.5f},
+      {"from inside the capsule", {40, 0.5f, 0}, {0, 1, 0}, 12, true, "", no},
+      {"trigger", {55, 0, 0}, {1, 0, 0}, 8, true, "Zone", 4.5f},
+      {"trigger left out", {55, 0, 0}, {1, 0, 0}, 8, false, "", no},
+      {"mesh from above", {70.5f, 3, 0.5f}, {0, -1, 0}, 12, true, "Ground", 3},
+      {"mesh from below", {70.5f, -3, 0.5f}, {0, 1, 0}, 12, true, "Ground", 3},
+      {"kinematic body's capsule", {80, 0, -5}, {0, 0, 1}, 12, true, "Moving", 4.5f},
+      {"scaled and turned box", {90, 4, 0.1f}, {0, -1, 0}, 12, true, "Squashed", 3.5f},
+      {"scaled and turned box slantwise", {87, 1, -3}, {1, -0.2f, 1}, 12, true, "Squashed", no},
+      {"scaled sphere (the largest axis)", {100, 0, -5}, {0, 0, 1}, 12, true, "Big", 3.5f},
+  };
+  for (const Probe& p : probes) {
+    float bulletDistance = 0;
+    host::Collider* bullet = BulletRay(p.origin, p.direction, p.length, p.triggers, bulletDistance);
+    RaycastHit hit;
+    const bool hits =
+        Physics::Raycast(p.origin, p.direction, hit, p.length, Physics::DefaultRaycastLayers,
+                         p.triggers ? host::QueryTriggerInteraction::Collide : host::QueryTriggerInteraction::Ignore);
+    EXPECT_EQ(hits ? hit.collider->gameObject().name() : "", p.expect) << p.what;
+    EXPECT_EQ(hits ? hit.collider : nullptr, bullet) << p.what;
+    if (!hits) continue;
+    // Bullet stops its sweep within 0.01 of the surface: short of it by that much at most.
+    EXPECT_NEAR(hit.distance, bulletDistance, 0.02f) << p.what;
+    EXPECT_GE(hit.distance + 1e-4f, bulletDistance) << p.what;
+    if (p.distance != no) {
+      EXPECT_NEAR(hit.distance, p.distance, 1e-4f) << p.what;
+    }
+    EXPECT_NEAR(hit.normal.magnitude(), 1, 1e-4f) << p.what;
+    EXPECT_LT(Vector3::Dot(hit.normal, p.direction), 0) << p.what;  // facing the ray
+    const Vector3 expectPoint = p.origin + p.direction.normalized() * hit.distance;
+    EXPECT_LT((hit.point - expectPoint).magnitude(), 1e-4f) << p.what;
+  }
+}
+
+TEST_F(ExactQueriesTest, RaysAgreeWithBulletOnThousandsOfRandomRaysSaveWhereBulletIsWrong) {
+  Shapes();
+  // The distance from a point to a collider's box, sphere or capsule as a ray sees it (the box
+  // whole, margin included), worked out plainly here to judge disagreements.
+  auto distanceTo = [&](host::Collider* c, const Vector3& at) {
+    auto* o = static_cast<const btCollisionObject*>(physics().backendObject(*c));
+    const btVector3 local = o->getWorldTransform().invXform(btVector3(at.x, at.y, at.z));
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (auto* box = dynamic_cast<const btBoxShape*>(shape)) {
+      const btVector3 h = box->getHalfExtentsWithMargin();
+      btVector3 q = local;
+      q.setMax(-h);
+      q.setMin(h);
+      return static_cast<float>((local - q).length());
+    }
+    if (auto* capsule = dynamic_cast<const btCapsuleShape*>(shape)) {
+      btVector3 axis(0, 0, 0);
+      const int up = capsule->getUpAxis();
+      axis[up] = std::clamp(local[up], -capsule->getHalfHeight(), capsule->getHalfHeight());
+      return std::max(0.0f, static_cast<float>((local - axis).length() - capsule->getRadius()));
+    }
+    if (auto* sphere = dynamic_cast<const btSphereShape*>(shape))
+      return std::max(0.0f, static_cast<float>(local.length() - sphere->getRadius()));
+    return 0.0f;  // a mesh: both sides ask Bullet, so there is nothing to judge
+  };
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> around(-3, 3), unit(-1, 1), length(0.5f, 8);
+  std::uniform_int_distribution<int> which(0, 10);
+  int hits = 0, grazes = 0, bulletWrong = 0, startsNear = 0;
+  for (int i = 0; i < 6000; ++i) {
+    // From near a shape, mostly toward it (the shapes are about a unit across).
+    const float x = static_cast<float>(which(rng)) * 10;
+    const Vector3 origin(x + around(rng), around(rng), around(rng));
+    Vector3 dir = Vector3(x + unit(rng), 1.2f * unit(rng), 1.5f * unit(rng)) - origin;
+    if (dir.magnitude() < 0.1f) continue;
+    dir = dir.normalized();
+    const float len = length(rng);
+    const bool triggers = i % 3 != 0;
+    float bulletDistance = 0;
+    host::Collider* bullet = BulletRay(origin, dir, len, triggers, bulletDistance);
+    RaycastHit hit;
+    const bool hitsNow =
+        Physics::Raycast(origin, dir, hit, len, Physics::DefaultRaycastLayers,
+                         triggers ? host::QueryTriggerInteraction::Collide : host::QueryTriggerInteraction::Ignore);
+    host::Collider* engine = hitsNow ? hit.collider : nullptr;
+    const std::string where = "ray " + std::to_string(i) + " engine " + (engine ? engine->gameObject().name() : "-") +
+                              " Bullet " + (bullet ? bullet->gameObject().name() : "-");
+    if (engine) {  // whatever Bullet says, the engine's hit is on the surface it names
+      ASSERT_LT(distanceTo(engine, hit.point), 1e-3f) << where;
+      ++hits;
+    }
+    if (engine == bullet) {
+      // Bullet's sweep stops short, within 0.01 of the surface (further along a slanting ray).
+      if (engine) {
+        ASSERT_LE(bulletDistance, hit.distance + 1e-4f) << where;
+        ASSERT_LT(distanceTo(engine, origin + dir * bulletDistance), 0.011f) << where;
+      }
+      continue;
+    }
+    if (engine && (!bullet || hit.distance < bulletDistance)) {
+      // The engine hit first what Bullet passes: only a shape the ray starts within 0.01 of, where
+      // Bullet's sweep is done before it starts.
+      ASSERT_LT(distanceTo(engine, origin), 0.011f) << where << " at " << hit.distance;
+      ++startsNear;
+      continue;
+    }
+    // Bullet named a shape first that the engine passes: how near does the ray come to it?
+    float nearest = 1e9f;
+    for (float t = 0; t <= bulletDistance + 0.02f; t += 0.001f)
+      nearest = std::min(nearest, distanceTo(bullet, origin + dir * t));
+    if (nearest <= 0.011f) {
+      ++grazes;  // within the 0.01 where Bullet stops its sweep: it calls that a hit
+    } else {
+      ++bulletWrong;  // its sweep gave up short of the shape and reported a hit anyway
+      EXPECT_GT(nearest, 0.011f) << where;
+    }
+  }
+  EXPECT_GT(hits, 1500);  // the rays start near enough to hit often
+  // Both kinds of disagreement stay the rare cases they are.
+  EXPECT_LT(grazes + bulletWrong + startsNear, 60)
+      << grazes << " grazes, " << bulletWrong << " false hits of Bullet's, " << startsNear << " starts at a surface";
 }
 
 TEST_F(ExactQueriesTest, AFanOfRaysHitsWhatEachRayHitsAlone) {
