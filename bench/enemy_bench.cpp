@@ -446,7 +446,10 @@ class GridLoop {
 void BM_EnemyStress(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   StressScene s(n);
-  for (int i = 0; i < 90; ++i) s.Frame();  // starts, first paths, pools and buffers grown
+  // Starts, first paths, pools and buffers grown. The sensors' seen lists hold every sighting of
+  // half a second of real time, so they reach their size only after a few such windows.
+  const auto warmUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  for (int i = 0; i < 90 || std::chrono::steady_clock::now() < warmUntil; ++i) s.Frame();
   // Allocations of steady-state frames, counted before timing.
   constexpr int kCounted = 10;
   g_counting = 1;

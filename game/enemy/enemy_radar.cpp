@@ -12,8 +12,9 @@ namespace Hollin::Vexar::Enemy {
 namespace {
 // Enough for a crowded scene; the buffers grow once if a query returns more.
 constexpr size_t kCandidateCapacity = 128;
-// The seen list keeps every hit of half a second: some 30 frames of a dozen sight lines.
-constexpr size_t kSeenCapacity = 512;
+// The seen list keeps every hit of half a second of real time: some 30 frames of a dozen sight
+// lines at 60 frames a second, and more when frames run faster (8 KB a sensor).
+constexpr size_t kSeenCapacity = 1024;
 
 // The sight lines of the sensor looking now and their hits: every sensor runs on the frame
 // loop's one thread, one after the other, so they share these.
