@@ -102,9 +102,9 @@ struct PartList {
   }
 };
 
-void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigGoal& lookAt, RigStyle style,
-                 PartList& parts, glm::vec3* muzzle) {
-  const Build b = BuildOf(style);
+// Legs, boots and hips, then the torso leaning about the hips; returns the torso's frame, which
+// the arms and the head ride on.
+glm::mat4 BuildLegsAndTorso(const host::RigPose& pose, const Build& b, PartList& parts) {
   const glm::vec3 hip(0, -1 + b.legLength + pose.hipHeight, 0);
   const glm::mat4 hips = glm::translate(glm::mat4(1), hip);
   for (int side : {-1, 1}) {
@@ -121,6 +121,12 @@ void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigG
   const glm::mat4 torso = hips * glm::rotate(glm::mat4(1), glm::radians(pose.bodyPitch), kX);
   parts.Add("Torso", "RoundedBox", Box(torso, {0, b.torsoHeight / 2, 0}, {b.torsoWidth, b.torsoHeight, b.torsoDepth}));
 
+  return torso;
+}
+
+// Both arms, the right one pointed at its goal when it has one, with the gun in the right hand.
+void BuildArms(const host::RigPose& pose, const RigGoal& rightHand, RigStyle style, const Build& b,
+               const glm::mat4& torso, PartList& parts, glm::vec3* muzzle) {
   for (int side : {-1, 1}) {
     const glm::mat4 shoulder = glm::translate(torso, glm::vec3(side * b.shoulderX, b.shoulderY, 0));
     glm::mat4 swing = Swing(side < 0 ? pose.leftArmPitch : pose.rightArmPitch);
@@ -160,7 +166,12 @@ void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigG
       parts.Add("Armband", "Cylinder", Box(arm, {0, -0.16f, 0}, {b.armWidth * 1.2f, 0.03f, b.armWidth * 1.2f}),
                 RigSkin::Accent);
   }
+}
 
+// The neck and the head, turned toward the look goal within the neck's limits; returns the
+// head's frame.
+glm::mat4 BuildHead(const host::RigPose& pose, const RigGoal& lookAt, const Build& b, const glm::mat4& torso,
+                    PartList& parts) {
   const glm::mat4 neck = glm::translate(torso, glm::vec3(0, b.torsoHeight + b.neck, 0));
   float yaw = 0, pitch = pose.headPitch;
   if (lookAt.weight > 0) {
@@ -181,6 +192,12 @@ void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigG
   parts.Add("Head", "Ball", Box(head, {0, r, 0}, glm::vec3(r * 2)));
   parts.Add("Visor", "Ball", Box(head, {0, r * 1.08f, r * 0.6f}, {r * 1.55f, r * 0.62f, r * 0.95f}), RigSkin::Visor);
 
+  return head;
+}
+
+// What tells the characters apart besides colour: hats, packs, plates and crosses.
+void BuildStyleGear(RigStyle style, const Build& b, const glm::mat4& torso, const glm::mat4& head, PartList& parts) {
+  const float r = b.headRadius;
   switch (style) {
     case RigStyle::Ranger:  // a broad-brimmed field hat
       parts.Add("HatBrim", "Cylinder", Box(head, {0, r * 1.62f, 0}, {r * 3.1f, 0.012f, r * 3.1f}), RigSkin::Accent);
@@ -250,6 +267,15 @@ void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigG
     default:
       break;
   }
+}
+
+void BuildPerson(const host::RigPose& pose, const RigGoal& rightHand, const RigGoal& lookAt, RigStyle style,
+                 PartList& parts, glm::vec3* muzzle) {
+  const Build b = BuildOf(style);
+  const glm::mat4 torso = BuildLegsAndTorso(pose, b, parts);
+  BuildArms(pose, rightHand, style, b, torso, parts, muzzle);
+  const glm::mat4 head = BuildHead(pose, lookAt, b, torso, parts);
+  BuildStyleGear(style, b, torso, head, parts);
 }
 
 // Four legs, a neck and a tail, in true units: the capsule spans height 2 sy, width sx, length sz.
