@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 #include "host/core/log.h"
 #include "host/engine.h"
@@ -79,14 +80,15 @@ uniform float uCutoff;
 uniform vec4 uEdgeColor;
 uniform float uEdgeWidth;
 uniform float uGloss;
+uniform float uShininess;    // the highlight's exponent (from uGloss) times log2(e)
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform int uDirCount;
 uniform vec3 uDirDir[4];
 uniform vec3 uDirColor[4];
-uniform vec4 uPointPosRange[8];
-uniform vec3 uPointColor[8];
-uniform vec4 uPointSpot[8];  // xyz: axis, w: cosine of the half angle (-2: a point light)
+uniform vec4 uPointPosRange[8];  // xyz: position, w: one over the range squared
+uniform vec4 uPointColor[8];     // rgb: colour times intensity, w: the cone's offset
+uniform vec4 uPointSpot[8];      // xyz: axis, w: the cone's scale (0 with offset 1: a point light)
 uniform int uFogMode;        // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;     // density, start, end
@@ -154,7 +156,6 @@ void main() {
   vec3 specular = vec3(0.0);
 #if MAIN_DIR
   {
-    float shininess = exp2(10.0 * uGloss + 1.0);
     // The main light (uDirColor is zero when the scene has none).
     vec3 L = -uDirDir[0];
     float ndl = max(dot(N, L), 0.0);
@@ -164,7 +165,11 @@ void main() {
     float lit = 1.0;
 #endif
     diffuse += uDirColor[0] * ndl * lit;
-    specular += uDirColor[0] * (lit * step(0.0001, ndl)) * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uGloss * 0.5;
+    // The highlight x^s as e^(s (x - 1)): the same where it shows (x near 1, and for the
+    // tight highlights of glossy surfaces everywhere), brighter only by less than a level of
+    // the picture's 256 elsewhere, and one exponential per pixel instead of a log and one.
+    float ndh = max(dot(N, normalize(L + V)), 0.0);
+    specular += uDirColor[0] * (lit * step(0.0001, ndl) * exp2((ndh - 1.0) * uShininess) * uGloss * 0.5);
   }
 #endif
 #if MORE_DIRS
@@ -177,16 +182,16 @@ void main() {
   for (int i = 0; i < POINTS; ++i) {
     vec3 toLight = uPointPosRange[i].xyz - vWorld;
     float d2 = dot(toLight, toLight);
-    vec3 L = toLight * inversesqrt(max(d2, 1e-8));
-    float r2 = d2 / (uPointPosRange[i].w * uPointPosRange[i].w);
-    float atten = clamp(1.0 - r2, 0.0, 1.0);
+    float invLength = inversesqrt(max(d2, 1e-8));
+    float atten = clamp(1.0 - d2 * uPointPosRange[i].w, 0.0, 1.0);
     atten *= atten;
 #if SPOTS
-    // A point light's cosine is -2: the cone lets everything through.
-    float c = dot(-L, uPointSpot[i].xyz);
-    atten *= smoothstep(uPointSpot[i].w, mix(uPointSpot[i].w, 1.0, 0.2), c);
+    // The cone's edge: smoothstep from its cosine to a fifth of the way to 1, the step's
+    // scale and offset worked out per light, so no pixel divides.
+    float t = clamp(-dot(toLight, uPointSpot[i].xyz) * invLength * uPointSpot[i].w + uPointColor[i].w, 0.0, 1.0);
+    atten *= t * t * (3.0 - 2.0 * t);
 #endif
-    diffuse += uPointColor[i] * (max(dot(N, L), 0.0) * atten);
+    diffuse += uPointColor[i].rgb * (max(dot(N, toLight), 0.0) * invLength * atten);
   }
 #endif
   color = albedo.rgb * diffuse + specular;
@@ -286,6 +291,23 @@ glm::mat4 CameraProjection(const host::CameraItem& camera, float aspect, float n
   return glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
 }
 
+// The distance past which the scene's fog leaves nothing of a surface's own colour (less than
+// 1/256 of it): what lies wholly beyond it is not drawn. Infinite without fog.
+float FullyFoggedDistance(const host::RenderSettingsData& s) {
+  constexpr float kInfinite = std::numeric_limits<float>::infinity();
+  if (!s.fog) return kInfinite;
+  const float ln256 = std::log(256.0f);
+  switch (s.fogMode) {
+    case host::FogMode::Linear:
+      return s.fogEndDistance > s.fogStartDistance ? s.fogEndDistance : kInfinite;
+    case host::FogMode::Exponential:
+      return s.fogDensity > 0 ? ln256 / s.fogDensity : kInfinite;
+    case host::FogMode::ExponentialSquared:
+      return s.fogDensity > 0 ? std::sqrt(ln256) / s.fogDensity : kInfinite;
+  }
+  return kInfinite;
+}
+
 bool Declares(const host::Material& m, const std::string& property) {
   return m.shader() && m.shader()->FindProperty(property);
 }
@@ -332,7 +354,7 @@ bool SceneRenderer::BuildLit(LitProgram& lp, const LitKey& k, std::string& error
       p.Uniform("uPointPosRange"), p.Uniform("uPointColor"),  p.Uniform("uPointSpot"),      p.Uniform("uFogMode"),
       p.Uniform("uFogColor"),      p.Uniform("uFogParams"),   p.Uniform("uShadowOn"),       p.Uniform("uShadowMap"),
       p.Uniform("uShadowMatrix"),  p.Uniform("uShadowTexel"), p.Uniform("uShadowDistance"), p.Uniform("uDetailTex"),
-      p.Uniform("uDetailScale"),   p.Uniform("uFlash")};
+      p.Uniform("uDetailScale"),   p.Uniform("uFlash"),       p.Uniform("uShininess")};
   // Texture units stay fixed: 0 main, 1 emission, 2 noise, 3 detail, 4 shadow map.
   p.Use();
   glUniform1i(lp.u.mainTex, 0);
@@ -420,6 +442,7 @@ void SceneRenderer::Draw(const host::RenderFrame& frame, host::TextureRegistry& 
   stats_ = {};
   liveTargets_.clear();
   pixelLights_ = std::clamp(frame.quality.pixelLightCount, 0, 8);
+  textures_.SetTrilinear(frame.quality.trilinear);
   const float scale = std::clamp(frame.quality.renderScale, 0.25f, 1.0f);
   const bool scaled = scale < 0.999f;
   unsigned screen = 0;
@@ -466,8 +489,9 @@ void SceneRenderer::Collect(const host::RenderItem& item, const Frustum& frustum
       std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
   const float radius = mesh.radius * scale;
   const float distance = glm::length(centre - eye);
-  // Out of view, or too small to cover a pixel (a far figure's buttons and buckles).
-  if (!frustum.Visible(centre, radius) || radius < distance * minPixelAngle_) {
+  // Out of view, too small to cover a pixel (a far figure's buttons and buckles), or wholly
+  // inside the fog.
+  if (!frustum.Visible(centre, radius) || radius < distance * minPixelAngle_ || distance - radius > fogReach_) {
     ++stats_.culled;
     return;
   }
@@ -496,12 +520,11 @@ void SceneRenderer::RenderShadows(const host::CameraItem& camera, const host::Re
   const glm::mat4 lightViewProj = ShadowMap::Fit(corners, lightDir, size);
   const Frustum lightFrustum(lightViewProj);
 
-  shadows_.Begin(size);
-  const int uMvp = shadows_.mvpUniform();
   const float rowLength = glm::length(glm::vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0]));
   // The box is 2r across and the projection's first row is 1/r long (the view only turns).
   shadowWorldTexel_ = rowLength > 0 ? 2.0f / (rowLength * size) : 0.0f;
   const float minCaster = shadowWorldTexel_ * 1.5f;
+  casters_.clear();
   auto cast = [&](const host::RenderItem& item) {
     if (item.hidden) return;
     bool opaque = false;
@@ -516,15 +539,13 @@ void SceneRenderer::RenderShadows(const host::CameraItem& camera, const host::Re
         {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
     // Casters smaller than a couple of texels throw no shadow the map could hold.
     if (mesh.radius * scale < minCaster || !lightFrustum.Visible(glm::vec3(model[3]), mesh.radius * scale)) return;
-    const glm::mat4 mvp = lightViewProj * model;
-    glUniformMatrix4fv(uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
-    glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.shadowCasters;
+    casters_.push_back({&mesh, model, glm::determinant(glm::mat3(model)) < 0});
   };
   for (const host::RenderItem& item : frame.renderers) cast(item);
   for (const host::RenderItem& item : rigs_.parts()) cast(item);
-  shadows_.End();
+  stats_.shadowCasters += static_cast<int>(casters_.size());
+  stats_.shadowDraws +=
+      shadows_.Render(size, lightViewProj, ShadowMap::Footprint(corners, lightViewProj, size), casters_);
 
   // From world to the map's [0, 1] texture and depth coordinates.
   const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
@@ -554,11 +575,13 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
   // point and spot lights whose reach touches the view.
   dirs_.clear();
   points_.clear();
+  fogReach_ = FullyFoggedDistance(frame.settings);
   for (const host::LightItem& l : frame.lights) {
     if (l.intensity <= 0) continue;
+    const float range = std::max(l.range, 0.01f);
     if (l.type == host::LightType::Directional) {
       dirs_.push_back(&l);
-    } else if (frustum.Visible(ToGlm(l.position), std::max(l.range, 0.01f))) {
+    } else if (frustum.Visible(ToGlm(l.position), range) && glm::length(ToGlm(l.position) - eye) - range <= fogReach_) {
       points_.push_back(&l);
     } else {
       ++stats_.culled;
@@ -770,26 +793,35 @@ void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) 
     glBindTexture(GL_TEXTURE_2D, textures_.Find(m.GetTexture(kDetailMap), textures));
     glUniform1f(u.detailScale, detail);
   }
-  glUniform1f(u.gloss, Declares(m, kGlossiness) ? m.GetFloat(kGlossiness) : 0.0f);
+  const float gloss = Declares(m, kGlossiness) ? m.GetFloat(kGlossiness) : 0.0f;
+  glUniform1f(u.gloss, gloss);
+  glUniform1f(u.shininess, std::exp2(10.0f * gloss + 1.0f) * 1.44269504f);
   glUniform1f(u.flash, combat_.FlashOf(d.item->renderer));
 
   if (count > 0) {
     // The variant sums kPointBuckets[bucket] lights: the unused ones are black.
     const int n = kPointBuckets[bucket];
-    float pr[32] = {}, pc[24] = {}, ps[32] = {};
-    for (int i = 0; i < n; ++i) pr[i * 4 + 3] = 1, ps[i * 4 + 3] = -2;
+    float pr[32] = {}, pc[32] = {}, ps[32] = {};
+    for (int i = 0; i < n; ++i) pr[i * 4 + 3] = 1, pc[i * 4 + 3] = 1;
     for (int i = 0; i < count; ++i) {
       const host::LightItem& l = *chosen[i];
+      const float range = std::max(l.range, 0.01f);
       pr[i * 4] = l.position.x, pr[i * 4 + 1] = l.position.y, pr[i * 4 + 2] = l.position.z;
-      pr[i * 4 + 3] = std::max(l.range, 0.01f);
+      pr[i * 4 + 3] = 1.0f / (range * range);
       const host::Color lc = l.color * l.intensity;
-      pc[i * 3] = lc.r, pc[i * 3 + 1] = lc.g, pc[i * 3 + 2] = lc.b;
+      pc[i * 4] = lc.r, pc[i * 4 + 1] = lc.g, pc[i * 4 + 2] = lc.b, pc[i * 4 + 3] = 1;
       const glm::vec3 dir = glm::normalize(ToGlm(l.direction) + glm::vec3(0, 0, 1e-6f));
       ps[i * 4] = dir.x, ps[i * 4 + 1] = dir.y, ps[i * 4 + 2] = dir.z;
-      ps[i * 4 + 3] = l.type == host::LightType::Spot ? std::cos(glm::radians(l.spotAngle * 0.5f)) : -2.0f;
+      if (l.type == host::LightType::Spot) {
+        // smoothstep(edge, edge + 0.2 (1 - edge), c) as clamp(c * scale + offset).
+        const float edge = std::cos(glm::radians(l.spotAngle * 0.5f));
+        const float scale = 1.0f / std::max(0.2f * (1.0f - edge), 1e-4f);
+        ps[i * 4 + 3] = scale;
+        pc[i * 4 + 3] = -edge * scale;
+      }
     }
     glUniform4fv(u.pointPosRange, n, pr);
-    glUniform3fv(u.pointColor, n, pc);
+    glUniform4fv(u.pointColor, n, pc);
     glUniform4fv(u.pointSpot, n, ps);
   }
   glBindVertexArray(d.mesh->vao);

@@ -8,13 +8,15 @@
 // and materials naming that texture show it.
 //
 // What the quality level costs: its render scale sizes the 3-D view (stretched to the screen),
-// its light count caps the point and spot lights each object is lit by, and with shadows on
-// the brightest directional light casts a shadow map over the screen cameras' view.
+// its light count caps the point and spot lights each object is lit by, its texture filter
+// reads one or two mip levels, and with shadows on the brightest directional light casts a
+// shadow map over the screen cameras' view.
 //
 // Per frame nothing is allocated once the largest scene has been seen: the frame, the draw and
 // light lists and the rig parts are members that are cleared and refilled, and every uniform
 // location is looked up once when the programs are built. Renderers and point/spot lights
-// outside a camera's view are culled, and closed meshes are drawn with back faces culled.
+// outside a camera's view or wholly inside the fog are culled, and closed meshes are drawn
+// with back faces culled.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
@@ -48,7 +50,8 @@ struct RenderStats {
   int triangles = 0;
   int culled = 0;
   int cameras = 0;
-  int shadowCasters = 0;  // draws into the shadow map
+  int shadowCasters = 0;  // objects drawn into the shadow map
+  int shadowDraws = 0;    // the draw calls that took (one per mesh and winding)
   int lights = 0;         // point and spot lights left after culling, summed over cameras
 };
 
@@ -80,7 +83,7 @@ class SceneRenderer {
     int model, viewProj, normalMatrix, mainST, emissionST, color, mainTex, emission, emissionTex, noiseTex, cutoff,
         edgeColor, edgeWidth, gloss, ambient, cameraPos, dirCount, dirDir, dirColor, pointCount, pointPosRange,
         pointColor, pointSpot, fogMode, fogColor, fogParams, shadowOn, shadowMap, shadowMatrix, shadowTexel,
-        shadowDistance, detailTex, detailScale, flash;
+        shadowDistance, detailTex, detailScale, flash, shininess;
   };
   // One compiled variant of the lit shader (see kLitFragment), built on first use.
   struct LitProgram {
@@ -150,6 +153,7 @@ class SceneRenderer {
   SceneEffects effects_;
   std::vector<DrawItem> opaque_, blended_;
   std::vector<const host::LightItem*> dirs_, points_;
+  std::vector<ShadowCaster> casters_;
   std::vector<const host::RenderTexture*> liveTargets_;
   int pixelLights_ = 8;
   bool shadowReady_ = false;
@@ -157,6 +161,7 @@ class SceneRenderer {
   float shadowDistance_ = 0;
   float shadowWorldTexel_ = 0;
   float minPixelAngle_ = 0;  // radius over distance below which a draw covers no pixel
+  float fogReach_ = 0;       // units from the camera past which the fog hides everything
 };
 
 }  // namespace desktop
