@@ -371,6 +371,7 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
   const CameraSetup c = SetUpCamera(camera, frame, target);
   const Frustum frustum(c.viewProj);
   GatherLights(frame, frustum, c.eye);
+  MeasureLights(frame, c, target);
   // Shadows only for the screen's cameras: the small texture cameras go without.
   shadowReady_ = false;
   if (target.screen && frame.quality.shadows && frame.quality.shadowDistance > 0 && !dirs_.empty())
@@ -392,7 +393,9 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    blendedPass_ = true;
     for (const DrawItem& d : blended_) DrawOne(d, textures);
+    blendedPass_ = false;
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -532,11 +535,22 @@ void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) 
   const int mode = ShaderKindOf(*d.material).mode;
   const host::LightItem* chosen[8];
   const int count = mode != 1 ? ChooseLights(d, chosen) : 0;
+  const MaterialSetup material = SetUpMaterial(*d.material, mode, textures);
+  // An opaque object filling much of the view (a floor, a long wall) is drawn in parts of the
+  // screen, each summing only the lights whose reach shows there.
+  if (count > 0 && !blendedPass_ && d.radius > kTiledAngle * d.distance) {
+    DrawTiled(d, chosen, count, material, mode, textures);
+    return;
+  }
+  DrawLit(d, chosen, count, material, mode, textures);
+}
+
+void SceneRenderer::DrawLit(const DrawItem& d, const host::LightItem* const* chosen, int count,
+                            const MaterialSetup& material, int mode, host::TextureRegistry& textures) {
   int bucket = 0;
   while (kPointBuckets[bucket] < count) ++bucket;
   bool spots = false;
   for (int i = 0; i < count; ++i) spots = spots || chosen[i]->type == host::LightType::Spot;
-  const MaterialSetup material = SetUpMaterial(*d.material, mode, textures);
   LitKey key;
   key.mode = mode;
   key.pointBucket = bucket;
@@ -553,6 +567,82 @@ void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) 
   BindMaterial(d, program->u, material, mode, textures);
   if (count > 0) UploadLights(program->u, chosen, count, bucket);
   Submit(d, program->u);
+}
+
+void SceneRenderer::DrawTiled(const DrawItem& d, const host::LightItem* const* chosen, int count,
+                              const MaterialSetup& material, int mode, host::TextureRegistry& textures) {
+  // A light adds exactly nothing outside its range, so leaving it out where its sphere cannot
+  // show changes no pixel. Tiles of a row with the same lights are drawn together.
+  auto lightsAt = [&](int x0, int y0, int x1, int y1) {
+    unsigned mask = 0;
+    for (int i = 0; i < count; ++i) {
+      const glm::ivec4& r = lightRects_[chosen[i] - lightBase_];
+      if (r.x < x1 && x0 < r.z && r.y < y1 && y0 < r.w) mask |= 1u << i;
+    }
+    return mask;
+  };
+  auto draw = [&](int x0, int y0, int x1, int y1, unsigned mask) {
+    const host::LightItem* subset[8];
+    int n = 0;
+    for (int i = 0; i < count; ++i)
+      if (mask & (1u << i)) subset[n++] = chosen[i];
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    DrawLit(d, subset, n, material, mode, textures);
+  };
+  unsigned masks[kTileRows][kTileColumns + 1];
+  bool same = true;
+  for (int row = 0; row < kTileRows; ++row) {
+    const int y0 = row * targetHeight_ / kTileRows, y1 = (row + 1) * targetHeight_ / kTileRows;
+    for (int col = 0; col < kTileColumns; ++col) {
+      masks[row][col] = lightsAt(col * targetWidth_ / kTileColumns, y0, (col + 1) * targetWidth_ / kTileColumns, y1);
+      same = same && masks[row][col] == masks[0][0];
+    }
+    masks[row][kTileColumns] = ~masks[row][kTileColumns - 1];  // ends the row's last run
+  }
+  // Every light shows everywhere: one draw, as for a small object.
+  if (same) return DrawLit(d, chosen, count, material, mode, textures);
+  glEnable(GL_SCISSOR_TEST);
+  for (int row = 0; row < kTileRows; ++row) {
+    const int y0 = row * targetHeight_ / kTileRows, y1 = (row + 1) * targetHeight_ / kTileRows;
+    int runStart = 0;
+    for (int col = 1; col <= kTileColumns; ++col) {
+      if (masks[row][col] == masks[row][runStart]) continue;
+      draw(runStart * targetWidth_ / kTileColumns, y0, col * targetWidth_ / kTileColumns, y1, masks[row][runStart]);
+      runStart = col;
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::MeasureLights(const host::RenderFrame& frame, const CameraSetup& c, const Target& target) {
+  targetWidth_ = target.width;
+  targetHeight_ = target.height;
+  lightBase_ = frame.lights.data();
+  lightRects_.resize(frame.lights.size());
+  for (const host::LightItem* l : points_) {
+    // The screen rectangle round the light's bounding cube, a pixel wider; all of the target
+    // when the cube reaches behind the camera.
+    const glm::vec3 centre = ToGlm(l->position);
+    const float r = std::max(l->range, 0.01f);
+    glm::vec2 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+    bool behind = false;
+    for (int i = 0; i < 8 && !behind; ++i) {
+      const glm::vec4 p = c.viewProj * glm::vec4(centre + glm::vec3(i & 1 ? r : -r, i & 2 ? r : -r, i & 4 ? r : -r), 1);
+      behind = p.w <= 1e-4f;
+      const glm::vec2 pixel = (glm::vec2(p) / p.w * 0.5f + 0.5f) * glm::vec2(target.width, target.height);
+      low = glm::min(low, pixel);
+      high = glm::max(high, pixel);
+    }
+    glm::ivec4& rect = lightRects_[l - lightBase_];
+    if (behind) {
+      rect = {0, 0, target.width, target.height};
+    } else {
+      const glm::vec2 size(target.width, target.height);
+      const glm::ivec2 from(glm::clamp(glm::floor(low) - 1.0f, glm::vec2(0), size));
+      const glm::ivec2 to(glm::clamp(glm::ceil(high) + 1.0f, glm::vec2(0), size));
+      rect = {from.x, from.y, to.x, to.y};
+    }
+  }
 }
 
 }  // namespace desktop

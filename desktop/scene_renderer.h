@@ -115,6 +115,15 @@ class SceneRenderer {
 
   // One object with one material: its lights, its program, its material, the draw.
   void DrawOne(const DrawItem& d, host::TextureRegistry& textures);
+  // With the first `count` of `chosen`: its program, material, lights, and the draw.
+  void DrawLit(const DrawItem& d, const host::LightItem* const* chosen, int count, const MaterialSetup& material,
+               int mode, host::TextureRegistry& textures);
+  // Drawn in kTileColumns x kTileRows parts of the target, each with the chosen lights whose
+  // screen rectangle meets it.
+  void DrawTiled(const DrawItem& d, const host::LightItem* const* chosen, int count, const MaterialSetup& material,
+                 int mode, host::TextureRegistry& textures);
+  // Each point and spot light's screen rectangle in the target (lightRects_).
+  void MeasureLights(const host::RenderFrame& frame, const CameraSetup& c, const Target& target);
   // The point and spot lights lighting `d`, best first, into `chosen`; returns how many.
   int ChooseLights(const DrawItem& d, const host::LightItem* (&chosen)[8]) const;
   MaterialSetup SetUpMaterial(const host::Material& m, int mode, host::TextureRegistry& textures);
@@ -156,6 +165,13 @@ class SceneRenderer {
   float shadowWorldTexel_ = 0;
   float minPixelAngle_ = 0;  // radius over distance below which a draw covers no pixel
   float fogReach_ = 0;       // units from the camera past which the fog hides everything
+  // Objects whose radius exceeds this fraction of their distance are drawn in tiles.
+  static constexpr float kTiledAngle = 0.5f;
+  static constexpr int kTileColumns = 4, kTileRows = 3;
+  std::vector<glm::ivec4> lightRects_;  // per light of the frame: x0, y0, x1, y1 in pixels
+  const host::LightItem* lightBase_ = nullptr;
+  int targetWidth_ = 0, targetHeight_ = 0;
+  bool blendedPass_ = false;
 };
 
 }  // namespace desktop

@@ -14,6 +14,7 @@
 #include "host/anim/animator.h"
 #include "host/anim/animator_controller.h"
 #include "host/core/game_object.h"
+#include "host/render/light.h"
 #include "host/render/material.h"
 #include "host/render/mesh_renderer.h"
 #include "host/render/quality_settings.h"
@@ -151,6 +152,38 @@ TEST_F(DesktopShadow, CastersOfOneMeshShareADrawAndMirroredOnesStillCast) {
   // Floor and boxes are cubes: one draw for the unmirrored ones, one for the mirrored one.
   EXPECT_GE(renderer.stats().shadowCasters, 3);
   EXPECT_LT(renderer.stats().shadowDraws, renderer.stats().shadowCasters);
+}
+
+TEST_F(DesktopShadow, AFloorUnderSmallLightsIsDrawnInPartsAndKeepsEveryPool) {
+  // Two small lamps over opposite corners of the floor: each part of the screen sums only the
+  // lamps whose reach shows there, and both pools must still be lit.
+  const host::Vector3 lamps[2] = {{kCentre.x - 5, 1.2f, kCentre.z + 3}, {kCentre.x + 5, 1.2f, kCentre.z - 3}};
+  const desktop::Image unlit = Frames(2);
+  host::Light* lights[2];
+  for (int i = 0; i < 2; ++i) {
+    host::GameObject& go = engine_->CreateGameObject("SmallLamp", engine_->activeScene());
+    go.transform().SetPosition(lamps[i]);
+    host::Light* light = lights[i] = go.AddComponent<host::Light>();
+    light->type = host::LightType::Point;
+    light->range = 2.5f;
+    light->intensity = 3;
+  }
+  const desktop::Image lit = Frames(2);
+  for (const host::Vector3& at : lamps)
+    EXPECT_GT(FloorAt(lit, at.x, at.z), FloorAt(unlit, at.x, at.z) + 40) << "a pool under the lamp at x " << at.x;
+  EXPECT_NEAR(FloorAt(lit, kCentre.x + 4, kCentre.z + 4), FloorAt(unlit, kCentre.x + 4, kCentre.z + 4), 2)
+      << "and nothing beyond their reach";
+
+  desktop::SceneRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.Create(runtime_.window().es(), error)) << error;
+  engine_->Frame();
+  renderer.DrawEngine(*engine_, engine_->Get<host::RenderSystem>(), kW, kH);
+  const desktop::RenderStats parts = renderer.stats();
+  for (host::Light* light : lights) light->range = 40;
+  engine_->Frame();
+  renderer.DrawEngine(*engine_, engine_->Get<host::RenderSystem>(), kW, kH);
+  EXPECT_GT(parts.drawCalls, renderer.stats().drawCalls) << "lamps reaching everywhere: the floor is one draw";
 }
 
 }  // namespace
