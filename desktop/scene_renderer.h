@@ -8,13 +8,15 @@
 // and materials naming that texture show it.
 //
 // What the quality level costs: its render scale sizes the 3-D view (stretched to the screen),
-// its light count caps the point and spot lights each object is lit by, and with shadows on
-// the brightest directional light casts a shadow map over the screen cameras' view.
+// its light count caps the point and spot lights each object is lit by, its texture filter
+// reads one or two mip levels, and with shadows on the brightest directional light casts a
+// shadow map over the screen cameras' view.
 //
 // Per frame nothing is allocated once the largest scene has been seen: the frame, the draw and
 // light lists and the rig parts are members that are cleared and refilled, and every uniform
 // location is looked up once when the programs are built. Renderers and point/spot lights
-// outside a camera's view are culled, and closed meshes are drawn with back faces culled.
+// outside a camera's view or wholly inside the fog are culled, and closed meshes are drawn
+// with back faces culled.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
@@ -22,12 +24,13 @@
 #include <vector>
 
 #include "desktop/combat_effects.h"
-#include "desktop/gl_program.h"
+#include "desktop/lit_program.h"
 #include "desktop/mesh_library.h"
 #include "desktop/rig_builder.h"
 #include "desktop/scaled_view.h"
 #include "desktop/scene_effects.h"
 #include "desktop/shadow_map.h"
+#include "desktop/sky_renderer.h"
 #include "desktop/streak_renderer.h"
 #include "desktop/texture_cache.h"
 #include "host/render/render_frame.h"
@@ -48,7 +51,8 @@ struct RenderStats {
   int triangles = 0;
   int culled = 0;
   int cameras = 0;
-  int shadowCasters = 0;  // draws into the shadow map
+  int shadowCasters = 0;  // objects drawn into the shadow map
+  int shadowDraws = 0;    // the draw calls that took (one per mesh and winding)
   int lights = 0;         // point and spot lights left after culling, summed over cameras
 };
 
@@ -76,55 +80,60 @@ class SceneRenderer {
     float distance;
     int order;  // gathered as the how-manyth of its list
   };
-  struct LitUniforms {
-    int model, viewProj, normalMatrix, mainST, emissionST, color, mainTex, emission, emissionTex, noiseTex, cutoff,
-        edgeColor, edgeWidth, gloss, ambient, cameraPos, dirCount, dirDir, dirColor, pointCount, pointPosRange,
-        pointColor, pointSpot, fogMode, fogColor, fogParams, shadowOn, shadowMap, shadowMatrix, shadowTexel,
-        shadowDistance, detailTex, detailScale, flash;
+  // Where a camera draws: a framebuffer of width x height pixels; `screen` for the screen's
+  // cameras (which get shadows and the combat glows), not the cameras drawing to textures.
+  struct Target {
+    unsigned framebuffer;
+    int width, height;
+    bool screen;
   };
-  // One compiled variant of the lit shader (see kLitFragment), built on first use.
-  struct LitProgram {
-    int key = -1;  // LitKey::Packed()
-    GlProgram program;
-    LitUniforms u{};
-    uint64_t camera = 0;  // the camera whose values it holds
-    bool tried = false, ok = false;
+  struct CameraSetup {
+    glm::mat4 viewProj{1};
+    glm::vec3 eye{0};
+    float aspect = 1;
   };
-  static constexpr int kPointBuckets[5] = {0, 1, 2, 4, 8};
-  // Which variant a draw needs (see kLitFragment).
-  struct LitKey {
-    int mode = 0, pointBucket = 0, fog = 0;
-    bool mainDir = false, moreDirs = false, shadow = false, detail = false, mainTex = false, emissionMap = false,
-         spots = false;
-    int Packed() const {
-      int key = mode * 5 + pointBucket;
-      key = key * 4 + fog;
-      for (bool flag : {mainDir, moreDirs, shadow, detail, mainTex, emissionMap, spots}) key = key * 2 + flag;
-      return key;
-    }
-  };
-  // The per-camera values every lit program gets once per camera.
-  struct CameraValues {
-    glm::mat4 viewProj{1}, shadowMatrix{0};
-    glm::vec3 position{0}, ambient{0}, fogColor{0}, fogParams{0};
-    int fogMode = 0, dirCount = 0;
-    float dirDir[12] = {}, dirColor[12] = {};
-    float shadowTexel[2] = {}, shadowDistance = 0;
-  };
-  struct SkyUniforms {
-    int invViewProj, hasGradient, gradient, skyTint, ground, exposure, horizon;
+  // The textures a material's draw reads (0: not read) and its detail map's tiling.
+  struct MaterialSetup {
+    unsigned mainTex = 0, emissionMap = 0;
+    float detail = 0;  // tiles per unit; 0: no detail map
   };
 
+  // One camera: its set-up, lights and shadows, the clear, the draw list, then the opaque
+  // objects, the sky, the blended objects and the effects.
   void DrawCamera(const host::CameraItem& camera, const host::RenderFrame& frame, host::TextureRegistry& textures,
-                  unsigned framebuffer, int width, int height, bool screen, const SceneEffects* effects);
+                  const Target& target, const SceneEffects* effects);
+  // The camera's view-projection and eye; sets the pixel-size and fog culling distances.
+  CameraSetup SetUpCamera(const host::CameraItem& camera, const host::RenderFrame& frame, const Target& target);
+  void GatherLights(const host::RenderFrame& frame, const Frustum& frustum, const glm::vec3& eye);
+  void ClearTarget(const host::CameraItem& camera, const Target& target);
+  // The values the lit programs take once per camera, and the shadow map bound.
+  void SetCameraValues(const host::RenderFrame& frame, const CameraSetup& c);
+  void BuildDrawList(const host::RenderFrame& frame, const Frustum& frustum, const glm::vec3& eye);
   void Collect(const host::RenderItem& item, const Frustum& frustum, const glm::vec3& eye);
   void RenderShadows(const host::CameraItem& camera, const host::RenderFrame& frame, float aspect,
                      const glm::vec3& lightDir);
+
+  // One object with one material: its lights, its program, its material, the draw.
   void DrawOne(const DrawItem& d, host::TextureRegistry& textures);
+  // With the first `count` of `chosen`: its program, material, lights, and the draw.
+  void DrawLit(const DrawItem& d, const host::LightItem* const* chosen, int count, const MaterialSetup& material,
+               int mode, host::TextureRegistry& textures);
+  // Drawn in kTileColumns x kTileRows parts of the target, each with the chosen lights whose
+  // screen rectangle meets it.
+  void DrawTiled(const DrawItem& d, const host::LightItem* const* chosen, int count, const MaterialSetup& material,
+                 int mode, host::TextureRegistry& textures);
+  // Each point and spot light's screen rectangle in the target (lightRects_).
+  void MeasureLights(const host::RenderFrame& frame, const CameraSetup& c, const Target& target);
+  // The point and spot lights lighting `d`, best first, into `chosen`; returns how many.
+  int ChooseLights(const DrawItem& d, const host::LightItem* (&chosen)[8]) const;
+  MaterialSetup SetUpMaterial(const host::Material& m, int mode, host::TextureRegistry& textures);
+  void BindMaterial(const DrawItem& d, const LitUniforms& u, const MaterialSetup& s, int mode,
+                    host::TextureRegistry& textures);
+  void UploadLights(const LitUniforms& u, const host::LightItem* const* chosen, int count, int bucket);
+  void Submit(const DrawItem& d, const LitUniforms& u);
 
   // The lit program for a draw: made on first use; null when the driver refused it.
   LitProgram* UseLit(const LitKey& key);
-  bool BuildLit(LitProgram& p, const LitKey& key, std::string& error);
 
   // The variants built so far (a handful per scene); a new one allocates, the steady state not.
   std::vector<std::unique_ptr<LitProgram>> lit_;
@@ -132,8 +141,7 @@ class SceneRenderer {
   CameraValues cam_;
   uint64_t cameraSerial_ = 0;
   bool es_ = false;
-  GlProgram sky_;
-  SkyUniforms su_{};
+  SkyRenderer sky_;
   MeshLibrary meshes_;
   StreakRenderer streaks_;
   TextureCache textures_;
@@ -141,8 +149,6 @@ class SceneRenderer {
   ScaledView scaled_;
   RigBuilder rigs_;
   CombatEffects combat_;
-  unsigned skyVao_ = 0;
-  unsigned detailFallback_ = 0;
   RenderStats stats_;
 
   // Reused every frame.
@@ -150,6 +156,7 @@ class SceneRenderer {
   SceneEffects effects_;
   std::vector<DrawItem> opaque_, blended_;
   std::vector<const host::LightItem*> dirs_, points_;
+  std::vector<ShadowCaster> casters_;
   std::vector<const host::RenderTexture*> liveTargets_;
   int pixelLights_ = 8;
   bool shadowReady_ = false;
@@ -157,6 +164,14 @@ class SceneRenderer {
   float shadowDistance_ = 0;
   float shadowWorldTexel_ = 0;
   float minPixelAngle_ = 0;  // radius over distance below which a draw covers no pixel
+  float fogReach_ = 0;       // units from the camera past which the fog hides everything
+  // Objects whose radius exceeds this fraction of their distance are drawn in tiles.
+  static constexpr float kTiledAngle = 0.5f;
+  static constexpr int kTileColumns = 4, kTileRows = 3;
+  std::vector<glm::ivec4> lightRects_;  // per light of the frame: x0, y0, x1, y1 in pixels
+  const host::LightItem* lightBase_ = nullptr;
+  int targetWidth_ = 0, targetHeight_ = 0;
+  bool blendedPass_ = false;
 };
 
 }  // namespace desktop

@@ -11,6 +11,8 @@ namespace desktop {
 
 namespace {
 
+GLint MinFilter(bool trilinear) { return trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST; }
+
 void FreeTarget(GpuTarget& t) {
   glDeleteFramebuffers(1, &t.framebuffer);
   glDeleteTextures(1, &t.color);
@@ -35,6 +37,15 @@ void TextureCache::Create() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
+void TextureCache::SetTrilinear(bool on) {
+  if (on == trilinear_) return;
+  trilinear_ = on;
+  for (unsigned id : mipmapped_) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(on));
+  }
+}
+
 unsigned TextureCache::Find(const std::string& name, const host::TextureRegistry& registry) {
   if (name.empty()) return white_;
   if (auto it = textures_.find(name); it != textures_.end()) return it->second;
@@ -48,7 +59,8 @@ unsigned TextureCache::Find(const std::string& name, const host::TextureRegistry
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
   glGenerateMipmap(GL_TEXTURE_2D);
   const bool point = t->filterMode == host::FilterMode::Point;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : MinFilter(trilinear_));
+  if (!point) mipmapped_.push_back(id);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
   const GLint wrap = t->wrapMode == host::TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

@@ -28,6 +28,9 @@ class TextureCache {
   // asset drawn this frame (looked up through `renderTextures`), else white.
   unsigned Find(const std::string& name, const host::TextureRegistry& registry);
   unsigned white() const { return white_; }
+  // Mipmapped textures blend two mip levels (trilinear), or read the nearest one: half the
+  // texture reads per pixel. Applies to the textures uploaded so far and to later ones.
+  void SetTrilinear(bool on);
   GpuTarget& Target(const host::RenderTexture& texture);
   // Render targets by asset name, so materials naming them find the camera's picture.
   void Publish(const std::string& name, unsigned colorTexture) { published_[name] = colorTexture; }
@@ -39,6 +42,8 @@ class TextureCache {
   std::map<std::string, unsigned> textures_;
   std::map<std::string, unsigned> published_;
   std::map<const host::RenderTexture*, GpuTarget> targets_;
+  std::vector<unsigned> mipmapped_;  // uploads filtered between mip levels (not point-filtered)
+  bool trilinear_ = true;
   unsigned white_ = 0;
   int uploads_ = 0;
 };

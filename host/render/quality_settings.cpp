@@ -15,11 +15,12 @@ int& Level() {
 
 const std::vector<QualityLevel>& QualitySettings::levels() {
   static const std::vector<QualityLevel> presets{
-      // Low is for the slowest phones: a smaller picture scaled up, no shadows, one light per
-      // object. The lights an object gets are the nearest that reach it.
-      {"Low", 1, false, 0.0f, 0, 0, 0.6f},
-      {"Medium", 2, true, 40.0f, 1024, 0, 0.85f},
-      {"High", 4, true, 50.0f, 1024, 4, 1.0f},
+      // Low is for the slowest phones: a picture of half the width and height scaled up, no
+      // shadows, one light per object, textures read from one mip level. The lights an object
+      // gets are the nearest that reach it.
+      {"Low", 1, false, 0.0f, 0, 0, 0.5f, false},
+      {"Medium", 2, true, 40.0f, 1024, 0, 0.85f, true},
+      {"High", 4, true, 50.0f, 1024, 4, 1.0f, true},
   };
   return presets;
 }

@@ -8,12 +8,13 @@ namespace host {
 
 struct QualityLevel {
   std::string name;
-  int pixelLightCount;   // point and spot lights per object, nearest first
-  bool shadows;          // the main directional light casts them
-  float shadowDistance;  // units from the camera that shadows cover
-  int shadowMapSize;     // texels along each side of the shadow map
-  int antiAliasing;      // samples: 0, 2, 4 (the desktop draws without multisampling)
-  float renderScale;     // fraction of the screen resolution the 3-D view is drawn at
+  int pixelLightCount;    // point and spot lights per object, nearest first
+  bool shadows;           // the main directional light casts them
+  float shadowDistance;   // units from the camera that shadows cover
+  int shadowMapSize;      // texels along each side of the shadow map
+  int antiAliasing;       // samples: 0, 2, 4 (the desktop draws without multisampling)
+  float renderScale;      // fraction of the screen resolution the 3-D view is drawn at
+  bool trilinear = true;  // textures blend two mip levels; off: the nearest level, half the reads
 };
 
 struct QualitySettings {

@@ -1,10 +1,12 @@
 // Shadows and the costs the quality level chooses, on the render fixture scene: a box over a
 // lit floor seen from straight above, and a steady frame that allocates nothing.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <new>
 
@@ -12,6 +14,7 @@
 #include "host/anim/animator.h"
 #include "host/anim/animator_controller.h"
 #include "host/core/game_object.h"
+#include "host/render/light.h"
 #include "host/render/material.h"
 #include "host/render/mesh_renderer.h"
 #include "host/render/quality_settings.h"
@@ -55,21 +58,12 @@ class DesktopShadow : public desktop_test::RenderFixtureTest {
     // A box 1 to 2 units over the floor: the sun (50 degrees down, shining toward +Z) throws
     // its shadow from about 0.4 to 1.3 units beyond its +Z side.
     Add("Box", {kCentre.x, 2, kCentre.z}, {1, 1, 1});
-    for (auto& go : engine_->activeScene()->objects())
-      if (go->name() == "Main Camera") {
-        go->transform().SetPosition({kCentre.x, kCentre.y + kHeight, kCentre.z});
-        go->transform().SetRotation(host::Quaternion::Euler(90, 0, 0));
-      }
+    LookDownFrom({kCentre.x, kCentre.y + kHeight, kCentre.z});
   }
   void TearDown() override { host::QualitySettings::SetQualityLevel(host::QualitySettings::kDefaultLevel); }
 
-  void Add(const char* name, const host::Vector3& at, const host::Vector3& size) {
-    host::GameObject& go = engine_->CreateGameObject(name, engine_->activeScene());
-    go.transform().SetPosition(at);
-    go.transform().SetLocalScale(size);
-    auto* mr = go.AddComponent<host::MeshRenderer>();
-    mr->mesh = "Cube";
-    mr->SetSharedMaterials(std::vector<host::Material*>{grey_.get()});
+  host::GameObject& Add(const char* name, const host::Vector3& at, const host::Vector3& size) {
+    return AddCube(name, at, size, grey_.get());
   }
 
   // Brightness of the floor at (x, z), averaged over a few pixels.
@@ -140,6 +134,56 @@ TEST_F(DesktopShadow, ASteadyFrameAllocatesNothing) {
     EXPECT_EQ(during, 0) << "heap allocations in 5 drawn frames at level " << level;
     EXPECT_GT(renderer.stats().drawCalls, 20) << "the figure and the fixture were drawn";
   }
+}
+
+TEST_F(DesktopShadow, CastersOfOneMeshShareADrawAndMirroredOnesStillCast) {
+  // A mirrored box winds its triangles the other way round: it must cast all the same.
+  Add("Mirrored", {kCentre.x - 4, 2, kCentre.z}, {-1, 1, 1});
+  const desktop::Image img = Frames(2);
+  const int beside = FloorAt(img, kCentre.x - 2, kCentre.z + 1.1f);
+  EXPECT_LT(FloorAt(img, kCentre.x - 4, kCentre.z + 1.1f), beside / 2);
+  EXPECT_LT(FloorAt(img, kCentre.x, kCentre.z + 1.1f), beside / 2);
+
+  desktop::SceneRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.Create(runtime_.window().es(), error)) << error;
+  engine_->Frame();
+  renderer.DrawEngine(*engine_, engine_->Get<host::RenderSystem>(), kW, kH);
+  // Floor and boxes are cubes: one draw for the unmirrored ones, one for the mirrored one.
+  EXPECT_GE(renderer.stats().shadowCasters, 3);
+  EXPECT_LT(renderer.stats().shadowDraws, renderer.stats().shadowCasters);
+}
+
+TEST_F(DesktopShadow, AFloorUnderSmallLightsIsDrawnInPartsAndKeepsEveryPool) {
+  // Two small lamps over opposite corners of the floor: each part of the screen sums only the
+  // lamps whose reach shows there, and both pools must still be lit.
+  const host::Vector3 lamps[2] = {{kCentre.x - 5, 1.2f, kCentre.z + 3}, {kCentre.x + 5, 1.2f, kCentre.z - 3}};
+  const desktop::Image unlit = Frames(2);
+  host::Light* lights[2];
+  for (int i = 0; i < 2; ++i) {
+    host::GameObject& go = engine_->CreateGameObject("SmallLamp", engine_->activeScene());
+    go.transform().SetPosition(lamps[i]);
+    host::Light* light = lights[i] = go.AddComponent<host::Light>();
+    light->type = host::LightType::Point;
+    light->range = 2.5f;
+    light->intensity = 3;
+  }
+  const desktop::Image lit = Frames(2);
+  for (const host::Vector3& at : lamps)
+    EXPECT_GT(FloorAt(lit, at.x, at.z), FloorAt(unlit, at.x, at.z) + 40) << "a pool under the lamp at x " << at.x;
+  EXPECT_NEAR(FloorAt(lit, kCentre.x + 4, kCentre.z + 4), FloorAt(unlit, kCentre.x + 4, kCentre.z + 4), 2)
+      << "and nothing beyond their reach";
+
+  desktop::SceneRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.Create(runtime_.window().es(), error)) << error;
+  engine_->Frame();
+  renderer.DrawEngine(*engine_, engine_->Get<host::RenderSystem>(), kW, kH);
+  const desktop::RenderStats parts = renderer.stats();
+  for (host::Light* light : lights) light->range = 40;
+  engine_->Frame();
+  renderer.DrawEngine(*engine_, engine_->Get<host::RenderSystem>(), kW, kH);
+  EXPECT_GT(parts.drawCalls, renderer.stats().drawCalls) << "lamps reaching everywhere: the floor is one draw";
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 
 #include "desktop/desktop_runtime.h"
 #include "game/register_types.h"
+#include "host/core/game_object.h"
 #include "host/engine.h"
+#include "host/render/material.h"
+#include "host/render/mesh_renderer.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
 #include "host/services.h"
@@ -41,6 +44,28 @@ class RenderFixtureTest : public ::testing::Test {
     engine_->Frame();
     ASSERT_NE(engine_->activeScene(), nullptr);
     ASSERT_EQ(engine_->activeScene()->name(), "RenderFixture");
+  }
+
+  // A cube scaled to `size`, centred at `at`, drawn with `material`.
+  host::GameObject& AddCube(const char* name, const host::Vector3& at, const host::Vector3& size,
+                            host::Material* material) {
+    host::GameObject& go = engine_->CreateGameObject(name, engine_->activeScene());
+    go.transform().SetPosition(at);
+    go.transform().SetLocalScale(size);
+    auto* mr = go.AddComponent<host::MeshRenderer>();
+    mr->mesh = "Cube";
+    mr->SetSharedMaterials(std::vector<host::Material*>{material});
+    return go;
+  }
+
+  // The fixture's main camera at `at`, looking straight down (+X to the right of the picture,
+  // +Z up it).
+  void LookDownFrom(const host::Vector3& at) {
+    for (auto& go : engine_->activeScene()->objects())
+      if (go->name() == "Main Camera") {
+        go->transform().SetPosition(at);
+        go->transform().SetRotation(host::Quaternion::Euler(90, 0, 0));
+      }
   }
 
   // Runs n frames and captures the last.

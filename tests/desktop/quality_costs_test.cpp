@@ -1,0 +1,116 @@
+// What the renderer leaves out to save work without changing the picture, and what the
+// lowest quality level gives up: the shadow map drawn only where the view can look it up,
+// objects wholly inside the fog not drawn, and one mip level read at the lowest level.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+
+#include "desktop/scene_renderer.h"
+#include "desktop/shadow_map.h"
+#include "host/core/game_object.h"
+#include "host/render/material.h"
+#include "host/render/mesh_renderer.h"
+#include "host/render/quality_settings.h"
+#include "host/render/render_settings.h"
+#include "host/render/render_system.h"
+#include "host/render/shader.h"
+#include "render_fixture.h"
+
+namespace {
+
+using desktop_test::kH;
+using desktop_test::kW;
+
+// The camera hangs 9.5 units over (100, 0.5, 100), looking straight down.
+const host::Vector3 kCentre{100, 0.5f, 100};
+
+class QualityCosts : public desktop_test::RenderFixtureTest {
+ protected:
+  void SetUp() override {
+    RenderFixtureTest::SetUp();
+    if (HasFatalFailure()) return;
+    grey_ = std::make_unique<host::Material>(host::Shader::FindQuiet("Standard"));
+    grey_->SetColor({0.8f, 0.8f, 0.8f, 1});
+    LookDownFrom({kCentre.x, kCentre.y + 9.5f, kCentre.z});
+    std::string error;
+    ASSERT_TRUE(renderer_.Create(runtime_.window().es(), error)) << error;
+  }
+  void TearDown() override { host::QualitySettings::SetQualityLevel(host::QualitySettings::kDefaultLevel); }
+
+  host::GameObject& Add(const char* name, const host::Vector3& at, const host::Vector3& size) {
+    return AddCube(name, at, size, grey_.get());
+  }
+  const desktop::RenderStats& Draw() {
+    engine_->Frame();
+    renderer_.DrawEngine(*engine_, engine_->Get<host::RenderSystem>(), kW, kH);
+    return renderer_.stats();
+  }
+
+  std::unique_ptr<host::Material> grey_;
+  desktop::SceneRenderer renderer_;
+};
+
+TEST(ShadowFootprint, HoldsTheViewSliceAndLessThanTheMap) {
+  // A 60 degree view 50 units deep, looking level along +Z, the sun 50 degrees down.
+  const glm::mat4 inv = glm::inverse(glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 50.0f) *
+                                     glm::lookAt(glm::vec3(3, 2, -7), glm::vec3(3, 2, 0), glm::vec3(0, 1, 0)));
+  glm::vec3 corners[8];
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec4 p = inv * glm::vec4(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1, 1);
+    corners[i] = glm::vec3(p) / p.w;
+  }
+  const glm::vec3 sun = glm::normalize(glm::vec3(0.3f, -std::tan(glm::radians(50.0f)), 1));
+  const int size = 1024;
+  const glm::mat4 light = desktop::ShadowMap::Fit(corners, sun, size);
+  const glm::ivec4 f = desktop::ShadowMap::Footprint(corners, light, size);
+  EXPECT_GE(f.x, 0);
+  EXPECT_GE(f.y, 0);
+  EXPECT_LE(f.x + f.z, size);
+  EXPECT_LE(f.y + f.w, size);
+  EXPECT_LT(static_cast<long>(f.z) * f.w, static_cast<long>(size) * size * 3 / 4)
+      << "the view covers less than the map";
+  // Every point of the slice, with the lookup's few texels of reach, falls inside.
+  for (int i = 0; i < 64; ++i) {
+    const glm::vec3 a = corners[i % 8], b = corners[(i * 5 + 3) % 8];
+    const glm::vec3 p = glm::mix(a, b, (i % 7) / 6.0f);
+    const glm::vec2 texel = (glm::vec2(light * glm::vec4(p, 1)) * 0.5f + 0.5f) * static_cast<float>(size);
+    EXPECT_GE(texel.x, f.x + 2.0f);
+    EXPECT_GE(texel.y, f.y + 2.0f);
+    EXPECT_LE(texel.x, f.x + f.z - 2.0f);
+    EXPECT_LE(texel.y, f.y + f.w - 2.0f);
+  }
+}
+
+TEST_F(QualityCosts, ObjectsWhollyInTheFogAreNotDrawn) {
+  // The fixture's linear fog ends at 60 units: a box 76 units off is fog colour throughout,
+  // one 42 units off is not.
+  host::GameObject& box = Add("FarBox", {kCentre.x + 30, -60, kCentre.z}, {2, 2, 2});
+  const int fogged = Draw().drawCalls;
+  box.transform().SetPosition({kCentre.x + 15, -30, kCentre.z});
+  EXPECT_EQ(Draw().drawCalls, fogged + 1) << "inside the fog's end it is drawn";
+  box.transform().SetPosition({kCentre.x + 30, -60, kCentre.z});
+  host::RenderSettings::SetFog(false);
+  EXPECT_EQ(Draw().drawCalls, fogged + 1) << "without fog nothing hides it";
+}
+
+TEST_F(QualityCosts, TheLowestLevelReadsOneMipLevel) {
+  const unsigned texture =
+      renderer_.textureCache().Find("ground_detail", engine_->Get<host::RenderSystem>().textures());
+  ASSERT_NE(texture, renderer_.textureCache().white());
+  auto minFilter = [&](int level) {
+    host::QualitySettings::SetQualityLevel(level);
+    Draw();
+    GLint filter = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    return filter;
+  };
+  EXPECT_EQ(minFilter(0), GL_LINEAR_MIPMAP_NEAREST);
+  EXPECT_EQ(minFilter(2), GL_LINEAR_MIPMAP_LINEAR);
+  EXPECT_EQ(minFilter(0), GL_LINEAR_MIPMAP_NEAREST) << "and back";
+}
+
+}  // namespace
