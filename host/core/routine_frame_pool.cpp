@@ -9,6 +9,8 @@ namespace {
 // Frames are grouped in 64-byte classes up to 2 KiB; larger ones go straight to the heap.
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 32;
+// Frames made at once when a class has none free.
+constexpr std::size_t kSlabFrames = 16;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -35,11 +37,19 @@ std::size_t ClassOf(std::size_t bytes) { return (bytes + kGranule - 1) / kGranul
 void* RoutineFramePool::Allocate(std::size_t bytes) {
   std::size_t c = ClassOf(bytes);
   if (!kPooled || c >= kClasses) return ::operator new(bytes);
-  if (FreeBlock* b = pool.heads[c]) {
-    pool.heads[c] = b->next;
-    return b;
+  if (!pool.heads[c]) {
+    // Grown a slab at a time: the number of live routines wanders, and each new peak would
+    // otherwise cost an allocation in the middle of a steady game.
+    auto* slab = static_cast<unsigned char*>(::operator new(kSlabFrames*(c + 1) * kGranule));
+    for (std::size_t i = 0; i < kSlabFrames; ++i) {
+      auto* b = reinterpret_cast<FreeBlock*>(slab + i * (c + 1) * kGranule);
+      b->next = pool.heads[c];
+      pool.heads[c] = b;
+    }
   }
-  return ::operator new((c + 1) * kGranule);
+  FreeBlock* b = pool.heads[c];
+  pool.heads[c] = b->next;
+  return b;
 }
 
 void RoutineFramePool::Release(void* frame, std::size_t bytes) noexcept {
