@@ -151,7 +151,8 @@ int ReportFps(DesktopRuntime& runtime, host::Engine& engine, const PlayOptions& 
   for (int i = 0; i < PlayOptions::kWarmUpFrames; ++i)
     if (!runtime.Step()) return 0;
   const int frames = o.frames > 0 ? o.frames : 600;
-  double worst = 0, engineMs = 0, renderMs = 0;
+  double worst = 0, engineMs = 0, renderMs = 0, scaleSum = 0;
+  float lowestScale = 1;
   // Processor time of every thread (the software rasteriser's too): unlike the frame rate it
   // hardly moves when other work shares the machine.
   auto cpuSeconds = [] {
@@ -170,19 +171,22 @@ int ReportFps(DesktopRuntime& runtime, host::Engine& engine, const PlayOptions& 
     last = now;
     engineMs += runtime.times().engineMs;
     renderMs += runtime.times().renderMs;
+    scaleSum += runtime.times().renderScale;
+    lowestScale = std::min(lowestScale, runtime.times().renderScale);
   }
   const double seconds = std::chrono::duration<double>(last - start).count();
   const double cpu = cpuSeconds() - cpuStart;
   const host::Scene* scene = engine.activeScene();
   std::printf(
-      "fps-report: scene %s, quality %s, %dx%d: %d frames in %.2f s: %.1f fps (mean %.2f ms, worst %.2f ms; "
+      "fps-report: scene %s, quality %s, %dx%d (view at %.0f%% of it on average, %.0f%% at the lowest): "
+      "%d frames in %.2f s: %.1f fps (mean %.2f ms, worst %.2f ms; "
       "engine %.2f ms, drawing %.2f ms a frame; "
       "processor time %.1f ms a frame; last frame %d scene and %d interface draw calls, %d triangles)\n",
       scene ? scene->name().c_str() : "?", host::QualitySettings::current().name.c_str(), runtime.width(),
-      runtime.height(), done, seconds, seconds > 0 ? done / seconds : 0.0, done > 0 ? seconds * 1000 / done : 0.0,
-      worst * 1000, done > 0 ? engineMs / done : 0.0, done > 0 ? renderMs / done : 0.0,
-      done > 0 ? cpu * 1000 / done : 0.0, runtime.times().sceneDrawCalls, runtime.times().uiDrawCalls,
-      runtime.times().triangles);
+      runtime.height(), done > 0 ? scaleSum * 100 / done : 100.0, lowestScale * 100.0, done, seconds,
+      seconds > 0 ? done / seconds : 0.0, done > 0 ? seconds * 1000 / done : 0.0, worst * 1000,
+      done > 0 ? engineMs / done : 0.0, done > 0 ? renderMs / done : 0.0, done > 0 ? cpu * 1000 / done : 0.0,
+      runtime.times().sceneDrawCalls, runtime.times().uiDrawCalls, runtime.times().triangles);
   return 0;
 }
 
@@ -197,6 +201,8 @@ RuntimeOptions RuntimeOptionsFor(const PlayOptions& o) {
   ro.dpi = o.dpi;
   ro.window.vsync = o.vsync && !screenshot && !o.fpsReport;
   ro.frameCap = o.frameCap;
+  // Screenshots are of a known picture, at the quality level's own resolution.
+  ro.dynamicResolution = !o.fixedResolution && !screenshot;
   ro.pauseOnFocusLoss = !screenshot;  // a virtual display may never give the window focus
   return ro;
 }

@@ -35,6 +35,7 @@ struct PlayOptions {
   std::vector<std::string> debugDraw;  // sight, hearing, nav, colliders
   bool fpsReport = false;              // time `frames` frames (default 600) after kWarmUpFrames, vsync off
   int quality = -1;                    // graphics quality level set once the scene has started; < 0: default
+  bool fixedResolution = false;        // no dynamic resolution (screenshots never have it)
   static constexpr int kWarmUpFrames = 60;
 };
 

@@ -20,6 +20,7 @@
 #include "host/engine.h"
 #include "host/input/input_system.h"
 #include "host/prefs/preference_store.h"
+#include "host/render/quality_settings.h"
 #include "host/render/render_system.h"
 #include "host/ui/canvas.h"
 #include "host/ui/ui_system.h"
@@ -311,6 +312,12 @@ bool DesktopRuntime::Step(Image* capture) {
   if (!away_) {
     Render();
     if (capture) *capture = Capture();
+    if (options_.dynamicResolution) {
+      // The frame's working time, without the wait for the display: the drawing is finished
+      // here (a software rasteriser would finish it in the swap anyway).
+      glFinish();
+      resolution_.Observe((Now() - start) * 1000.0);
+    }
     window_.Swap();
   }
   times_.renderMs = (Now() - renderStart) * 1000.0;
@@ -333,6 +340,9 @@ void DesktopRuntime::Render() {
   host::Engine::current();  // the engine this runtime draws must be the current one
   auto* render = engine_->Find<host::RenderSystem>();
   if (render) {
+    const host::QualityLevel& quality = host::QualitySettings::current();
+    resolution_.SetRange(quality.lowestRenderScale, quality.renderScale);
+    scene_->SetRenderScale(options_.dynamicResolution ? resolution_.scale() : 0.0f);
     scene_->DrawEngine(*engine_, *render, width_, height_);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -356,6 +366,7 @@ void DesktopRuntime::Render() {
               host::TextAnchor::MiddleCenter, {1, 1, 1, 1}, false);
   }
   times_.sceneDrawCalls = scene_->stats().drawCalls;
+  times_.renderScale = scene_->stats().renderScale;
   times_.triangles = scene_->stats().triangles;
   times_.culled = scene_->stats().culled;
   ui_->End();

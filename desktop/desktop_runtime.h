@@ -16,6 +16,7 @@
 #include "desktop/dev_overlay.h"
 #include "desktop/screenshot.h"
 #include "desktop/window.h"
+#include "host/render/dynamic_resolution.h"
 
 union SDL_Event;
 
@@ -36,6 +37,9 @@ struct RuntimeOptions {
   bool pauseOnFocusLoss = true;
   bool touch = false;  // on-screen touch controls shown from the start
   float dpi = 0;       // display density for the touch controls; 0: as the display reports
+  // The 3-D view drawn at a lower resolution while frames run long (host::DynamicResolution,
+  // within the quality level's range); off: always at the level's own render scale.
+  bool dynamicResolution = false;
 };
 
 class DesktopRuntime;
@@ -92,6 +96,7 @@ class DesktopRuntime {
   SdlInput* input_ = nullptr;  // owned by the engine's input system
   DevOverlay overlay_;
   FrameTimes times_;
+  host::DynamicResolution resolution_;
   bool paused_ = false;
   bool quit_ = false;
   bool toldLandscape_ = false;

@@ -55,6 +55,7 @@ void DevOverlay::DrawPanel(const FrameTimes& t, bool paused) {
     ImGui::TextColored({1, 0.9f, 0.4f, 1}, "frame %.2f ms (%.0f fps)", t.frameMs,
                        t.frameMs > 0 ? 1000.0 / t.frameMs : 0.0);
     ImGui::Text("engine %.2f ms  render %.2f ms%s", t.engineMs, t.renderMs, paused ? "  PAUSED" : "");
+    ImGui::Text("view drawn at %.0f%% of the screen", t.renderScale * 100.0);
     ImGui::Text("draw calls %d (scene %d, ui %d)  triangles %d  culled %d", t.sceneDrawCalls + t.uiDrawCalls,
                 t.sceneDrawCalls, t.uiDrawCalls, t.triangles, t.culled);
     ImGui::Separator();

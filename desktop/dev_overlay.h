@@ -24,9 +24,10 @@ namespace desktop {
 class Window;
 
 struct FrameTimes {
-  double frameMs = 0;   // whole frame, smoothed
-  double engineMs = 0;  // engine.Frame()
-  double renderMs = 0;  // drawing and presenting
+  double frameMs = 0;     // whole frame, smoothed
+  double engineMs = 0;    // engine.Frame()
+  double renderMs = 0;    // drawing and presenting
+  float renderScale = 1;  // of the screen's size, the 3-D view was drawn at
   int sceneDrawCalls = 0, uiDrawCalls = 0, triangles = 0, culled = 0;
 };
 

@@ -16,7 +16,10 @@ ScaledView::~ScaledView() {
 unsigned ScaledView::Bind(int width, int height, float scale) {
   const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
-  if (w != width_ || h != height_) {
+  // The buffers keep the largest size asked for on this screen and a smaller view is drawn into
+  // their lower-left part: dynamic resolution moves the scale a step at a time, and buffers made
+  // anew at every step would take memory and time just when frames run long.
+  if (width != screenWidth_ || height != screenHeight_ || w > capacityWidth_ || h > capacityHeight_) {
     if (!framebuffer_) {
       glGenFramebuffers(1, &framebuffer_);
       glGenRenderbuffers(1, &color_);
@@ -29,9 +32,13 @@ unsigned ScaledView::Bind(int width, int height, float scale) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    width_ = w;
-    height_ = h;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    capacityWidth_ = w;
+    capacityHeight_ = h;
   }
+  width_ = w;
+  height_ = h;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   return framebuffer_;
 }

@@ -152,7 +152,8 @@ void SceneRenderer::Draw(const host::RenderFrame& frame, host::TextureRegistry& 
   liveTargets_.clear();
   pixelLights_ = std::clamp(frame.quality.pixelLightCount, 0, 8);
   textures_.SetTrilinear(frame.quality.trilinear);
-  const float scale = std::clamp(frame.quality.renderScale, 0.25f, 1.0f);
+  const float scale = std::clamp(renderScale_ > 0 ? renderScale_ : frame.quality.renderScale, 0.25f, 1.0f);
+  stats_.renderScale = scale;
   const bool scaled = scale < 0.999f;
   unsigned screen = 0;
   int sw = width, sh = height;

@@ -54,6 +54,7 @@ struct RenderStats {
   int shadowCasters = 0;  // objects drawn into the shadow map
   int shadowDraws = 0;    // the draw calls that took (one per mesh and winding)
   int lights = 0;         // point and spot lights left after culling, summed over cameras
+  float renderScale = 1;  // of the screen's size, the screen's view was drawn at
 };
 
 class SceneRenderer {
@@ -67,6 +68,9 @@ class SceneRenderer {
   void Draw(const host::RenderFrame& frame, host::TextureRegistry& textures, int width, int height,
             uint64_t frameNumber, const SceneEffects* effects = nullptr);
   const RenderStats& stats() const { return stats_; }
+  // The fraction of the screen's size the screen's view is drawn at from now on, in place of the
+  // quality level's render scale (dynamic resolution); 0: the level's.
+  void SetRenderScale(float scale) { renderScale_ = scale; }
   TextureCache& textureCache() { return textures_; }
 
  private:
@@ -159,6 +163,7 @@ class SceneRenderer {
   std::vector<ShadowCaster> casters_;
   std::vector<const host::RenderTexture*> liveTargets_;
   int pixelLights_ = 8;
+  float renderScale_ = 0;  // dynamic resolution's scale; 0: the quality level's
   bool shadowReady_ = false;
   glm::mat4 shadowMatrix_{1};
   float shadowDistance_ = 0;

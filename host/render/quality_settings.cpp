@@ -18,9 +18,11 @@ const std::vector<QualityLevel>& QualitySettings::levels() {
       // Low is for the slowest phones: a picture of half the width and height scaled up, no
       // shadows, one light per object, textures read from one mip level. The lights an object
       // gets are the nearest that reach it.
-      {"Low", 1, false, 0.0f, 0, 0, 0.5f, false},
-      {"Medium", 2, true, 40.0f, 1024, 0, 0.85f, true},
-      {"High", 4, true, 50.0f, 1024, 4, 1.0f, true},
+      // Medium and High may draw the view at a lower resolution to hold the frame rate; Low is
+      // already at its lowest.
+      {"Low", 1, false, 0.0f, 0, 0, 0.5f, false, 0.5f},
+      {"Medium", 2, true, 40.0f, 1024, 0, 0.85f, true, 0.5f},
+      {"High", 4, true, 50.0f, 1024, 4, 1.0f, true, 0.6f},
   };
   return presets;
 }

@@ -15,6 +15,9 @@ struct QualityLevel {
   int antiAliasing;       // samples: 0, 2, 4 (the desktop draws without multisampling)
   float renderScale;      // fraction of the screen resolution the 3-D view is drawn at
   bool trilinear = true;  // textures blend two mip levels; off: the nearest level, half the reads
+  // The lowest fraction the play window's dynamic resolution may lower renderScale to while
+  // frames run long (equal to renderScale: the resolution is fixed).
+  float lowestRenderScale = 1.0f;
 };
 
 struct QualitySettings {

@@ -1,6 +1,7 @@
 // What the renderer leaves out to save work without changing the picture, and what the
 // lowest quality level gives up: the shadow map drawn only where the view can look it up,
-// objects wholly inside the fog not drawn, and one mip level read at the lowest level.
+// objects wholly inside the fog not drawn, and one mip level read at the lowest level; and the
+// view drawn at a lowered resolution (dynamic resolution) still covering the whole screen.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "desktop/scene_renderer.h"
+#include "desktop/screenshot.h"
 #include "desktop/shadow_map.h"
 #include "host/core/game_object.h"
 #include "host/render/material.h"
@@ -111,6 +113,32 @@ TEST_F(QualityCosts, TheLowestLevelReadsOneMipLevel) {
   EXPECT_EQ(minFilter(0), GL_LINEAR_MIPMAP_NEAREST);
   EXPECT_EQ(minFilter(2), GL_LINEAR_MIPMAP_LINEAR);
   EXPECT_EQ(minFilter(0), GL_LINEAR_MIPMAP_NEAREST) << "and back";
+}
+
+TEST_F(QualityCosts, ALoweredRenderScaleStillFillsTheScreen) {
+  // A floor under the whole view; its picture at full resolution, then at scales that shrink
+  // and grow the view inside buffers kept at their largest size.
+  Add("Floor", {kCentre.x, kCentre.y - 1, kCentre.z}, {200, 1, 200});
+  auto corners = [&](float scale) {
+    renderer_.SetRenderScale(scale);
+    Draw();
+    EXPECT_FLOAT_EQ(renderer_.stats().renderScale, scale);
+    const desktop::Image picture = desktop::ReadFramebuffer(kW, kH);
+    std::vector<int> out;
+    for (const auto& [x, y] : {std::pair{2, 2}, {kW - 3, 2}, {2, kH - 3}, {kW - 3, kH - 3}, {kW / 2, kH / 2}}) {
+      uint8_t p[4];
+      picture.At(x, y, p);
+      out.push_back(p[0] + p[1] + p[2]);
+    }
+    return out;
+  };
+  const std::vector<int> full = corners(1.0f);
+  ASSERT_GT(full[0], 60) << "the floor is lit";
+  for (float scale : {0.85f, 0.6f, 0.75f, 0.85f}) {
+    const std::vector<int> lowered = corners(scale);
+    for (size_t i = 0; i < full.size(); ++i)
+      EXPECT_NEAR(lowered[i], full[i], 24) << "scale " << scale << ", point " << i << ": the floor, not a gap";
+  }
 }
 
 }  // namespace

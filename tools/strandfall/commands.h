@@ -32,6 +32,7 @@ struct PlayRequest {
   std::string screenshot;              // PNG file written after the frames, then exit
   bool fpsReport = false;              // time the frames after a warm-up and print the frame rate
   int quality = -1;                    // graphics quality level to start at; < 0: the default
+  bool fixedResolution = false;        // the view always at the quality level's own render scale
   bool gles = false;                   // OpenGL ES 3.0 context only
   bool touch = false;                  // show the on-screen touch controls from the start
   float dpi = 0;                       // display density the touch controls are sized for; 0: as reported

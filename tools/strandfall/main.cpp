@@ -85,6 +85,9 @@ CLI::App* AddPlayCommand(CLI::App& app, strandfall::PlayRequest& play, std::stri
       ->add_option("--quality", play.quality,
                    "Graphics quality level to start at: 0 Low, 1 Medium, 2 High (the default)")
       ->check(CLI::Range(0, 2));
+  playCmd->add_flag("--fixed-resolution", play.fixedResolution,
+                    "Draw the 3-D view at the quality level's own resolution always (by default it is lowered while "
+                    "frames run longer than 30 fps allows)");
   playCmd->add_flag("--gles", play.gles, "Render on an OpenGL ES 3.0 context (the phones' API) instead of OpenGL 3.3");
   playCmd->add_flag("--touch", play.touch, "Show the on-screen touch controls from the start");
   playCmd
@@ -206,6 +209,7 @@ int RunDesktopPlay(const strandfall::PlayRequest& r) {
   o.debugDraw = r.debugDraw;
   o.fpsReport = r.fpsReport;
   o.quality = r.quality;
+  o.fixedResolution = r.fixedResolution;
   return desktop::Play(o, &RegisterGameTypes);
 }
 #endif

@@ -1,0 +1,67 @@
+#include "host/render/dynamic_resolution.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+
+namespace {
+
+// A window whose median frame is over this share of the budget lowers the scale; the new scale
+// aims at kAim of it, and a step up is taken only when it is expected to stay under kRoom
+// (well apart, so the scale does not swing between two steps).
+constexpr double kOver = 0.95, kAim = 0.8, kRoom = 0.7;
+
+// The nearest step at or below `scale`.
+float StepAtOrBelow(float scale) {
+  return std::floor(scale / DynamicResolution::kStep + 1e-3f) * DynamicResolution::kStep;
+}
+
+}  // namespace
+
+void DynamicResolution::SetTargetFrameRate(double framesPerSecond) {
+  if (framesPerSecond > 0 && std::isfinite(framesPerSecond)) budgetMs_ = 1000.0 / framesPerSecond;
+}
+
+void DynamicResolution::SetRange(float lowest, float highest) {
+  highest = std::clamp(highest, kStep, 1.0f);
+  lowest = std::clamp(lowest, kStep, highest);
+  if (lowest == lowest_ && highest == highest_) return;
+  lowest_ = lowest;
+  highest_ = highest;
+  scale_ = highest;
+  frames_ = 0;
+}
+
+float DynamicResolution::Observe(double frameMs) {
+  if (!(frameMs >= 0) || !std::isfinite(frameMs)) return scale_;
+  window_[static_cast<size_t>(frames_++)] = frameMs;
+  if (frames_ < kWindow) return scale_;
+  frames_ = 0;
+  std::nth_element(window_.begin(), window_.begin() + kWindow / 2, window_.end());
+  const double median = window_[kWindow / 2];
+  if (median > kOver * budgetMs_ && scale_ > lowest_)
+    scale_ = Lower(median);
+  else if (median < kRoom * budgetMs_ && scale_ < highest_)
+    scale_ = Raise(median);
+  return scale_;
+}
+
+float DynamicResolution::Lower(double medianMs) const {
+  // The view's pixels cost by their number, the square of the scale: the scale that would bring
+  // the frame to the aim if all of it were pixels. The rest of the frame does not shrink, so the
+  // next window may step again.
+  const float wanted = scale_ * static_cast<float>(std::sqrt(kAim * budgetMs_ / medianMs));
+  float next = std::min(StepAtOrBelow(wanted), StepAtOrBelow(scale_ - kStep * 0.5f));
+  if (scale_ >= 1.0f) next = std::min(next, kHighestBelowFull);
+  return std::max(lowest_, next);
+}
+
+float DynamicResolution::Raise(double medianMs) const {
+  float next = std::min(highest_, StepAtOrBelow(scale_ + kStep * 1.5f));
+  if (highest_ >= 1.0f && next > kHighestBelowFull + kStep * 0.5f) next = 1.0f;
+  const double expected = medianMs * (next * next) / (scale_ * scale_);
+  return expected < kRoom * budgetMs_ ? next : scale_;
+}
+
+}  // namespace host
