@@ -7,10 +7,11 @@ namespace host {
 
 namespace {
 
-// A window whose median frame is over this share of the budget lowers the scale; the new scale
-// aims at kAim of it, and a step up is taken only when it is expected to stay under kRoom
-// (well apart, so the scale does not swing between two steps).
-constexpr double kOver = 0.95, kAim = 0.8, kRoom = 0.7;
+// A window whose median frame is over kOver of the budget lowers the scale, aiming at kAim of it;
+// a step up is taken when the frame is expected to stay under kAim (the expectation counts the
+// whole frame as pixels, so it errs high). The gap between the two keeps the scale from swinging
+// between two steps.
+constexpr double kOver = 0.95, kAim = 0.8;
 
 // The nearest step at or below `scale`.
 float StepAtOrBelow(float scale) {
@@ -42,7 +43,7 @@ float DynamicResolution::Observe(double frameMs) {
   const double median = window_[kWindow / 2];
   if (median > kOver * budgetMs_ && scale_ > lowest_)
     scale_ = Lower(median);
-  else if (median < kRoom * budgetMs_ && scale_ < highest_)
+  else if (scale_ < highest_)
     scale_ = Raise(median);
   return scale_;
 }
@@ -61,7 +62,7 @@ float DynamicResolution::Raise(double medianMs) const {
   float next = std::min(highest_, StepAtOrBelow(scale_ + kStep * 1.5f));
   if (highest_ >= 1.0f && next > kHighestBelowFull + kStep * 0.5f) next = 1.0f;
   const double expected = medianMs * (next * next) / (scale_ * scale_);
-  return expected < kRoom * budgetMs_ ? next : scale_;
+  return expected < kAim * budgetMs_ ? next : scale_;
 }
 
 }  // namespace host
