@@ -264,7 +264,8 @@ class RawLoop {
 // the cells under the sphere's box and tests each shape exactly (Bullet's margins included, as
 // the engine answers); each sight line is cast, with exact ray tests of boxes, spheres and
 // capsules (Bullet's ray test of one shape for others), only against the shapes whose boxes
-// reach the sight sphere's box, less those the eye is inside. The exact shape tests are the
+// reach the sight sphere's box, less those the eye is inside and those outside the cone of the
+// sight lines, each ray passing over the shapes whose bounding spheres it misses. The exact shape tests are the
 // engine's own (one piece of code answers both), so the loop differs only in how it finds and
 // keeps its candidates.
 class GridLoop {
@@ -285,6 +286,7 @@ class GridLoop {
     stamp_.reserve(owners_.size());
     found_.reserve(256);
     near_.reserve(256);
+    lines_.reserve(256);
   }
 
   void Frame() {
@@ -296,13 +298,8 @@ class GridLoop {
       const host::Vector3 f = eye.forward();
       const btVector3 origin(p.x, p.y, p.z);
       Overlap(origin, 12);
-      // Ray candidates: the shapes whose boxes reach the sight sphere's box.
-      near_.clear();
-      for (int i : boxed_) {
-        btScalar d;
-        if (host::PointDistance(prims_[static_cast<size_t>(i)].shape, origin, d) && d < -1e-3) continue;  // eye inside
-        near_.push_back(i);
-      }
+      // Sight lines: toward each shape touching the sight sphere inside the view cone.
+      lines_.clear();
       const double fl = std::sqrt(static_cast<double>(f.sqrMagnitude()));
       for (int i : found_) {
         const host::Vector3 to = prims_[static_cast<size_t>(i)].owner->position() - p;
@@ -312,8 +309,24 @@ class GridLoop {
             static_cast<double>(f.x) * to.x + static_cast<double>(f.y) * to.y + static_cast<double>(f.z) * to.z;
         if (!(dot / (fl * len) > 0.70710678118654757)) continue;
         const host::Vector3 dir = to / static_cast<float>(len);
-        sink += Ray(origin, btVector3(dir.x, dir.y, dir.z), 12);
+        lines_.emplace_back(dir.x, dir.y, dir.z);
       }
+      // Ray candidates: the shapes whose boxes reach the sight sphere's box, less those the eye
+      // is inside and those outside the cone of the sight lines.
+      near_.clear();
+      if (!lines_.empty()) {
+        host::DirectionCone cone;
+        cone.Fit(lines_);
+        for (int i : boxed_) {
+          const host::QueryShape& shape = prims_[static_cast<size_t>(i)].shape;
+          const host::RayCandidate candidate(shape, origin);
+          if (!cone.MayHold(candidate.center, candidate.radius)) continue;
+          btScalar d;
+          if (host::PointDistance(shape, origin, d) && d < -1e-3) continue;  // eye inside
+          near_.push_back(candidate);
+        }
+      }
+      for (const btVector3& dir : lines_) sink += Ray(origin, dir, 12);
       Overlap(origin, 15);
       sink += static_cast<int>(found_.size());
     }
@@ -409,11 +422,11 @@ class GridLoop {
     const btVector3 inv(ray.x() == 0 ? BT_LARGE_FLOAT : 1 / ray.x(), ray.y() == 0 ? BT_LARGE_FLOAT : 1 / ray.y(),
                         ray.z() == 0 ? BT_LARGE_FLOAT : 1 / ray.z());
     const unsigned signs[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
-    for (int i : near_) {
-      const host::QueryShape& p = prims_[static_cast<size_t>(i)].shape;
-      const btVector3 bounds[2] = {p.min, p.max};
+    for (const host::RayCandidate& c : near_) {
+      if (!c.MayMeet(dir, length * cb.m_closestHitFraction)) continue;
       btScalar enter = 0;
-      if (!btRayAabb2(from, inv, signs, bounds, enter, 0, cb.m_closestHitFraction)) continue;
+      if (!btRayAabb2(from, inv, signs, c.bounds, enter, 0, cb.m_closestHitFraction)) continue;
+      const host::QueryShape& p = *c.shape;
       host::RayEntry entry;
       switch (host::RayEnters(p, from, dir, 1e-5, length * cb.m_closestHitFraction, entry)) {
         case host::Touch::Yes:
@@ -437,7 +450,9 @@ class GridLoop {
   dtCrowd* crowd_;
   std::vector<std::pair<btCollisionObject*, const host::Transform*>> owners_;
   std::vector<Prim> prims_;
-  std::vector<int> big_, filed_, start_, stamp_, found_, boxed_, near_;
+  std::vector<int> big_, filed_, start_, stamp_, found_, boxed_;
+  std::vector<btVector3> lines_;
+  std::vector<host::RayCandidate> near_;
   float origin_ = 0;
   int cells_ = 1;
   int query_ = 0;

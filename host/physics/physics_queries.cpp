@@ -230,8 +230,17 @@ int PhysicsWorld::RaycastFan(const Vector3& origin, std::span<const Vector3> dir
   m.SyncTransforms();
   const bool hitTriggers = HitsTriggers(triggers, queriesHitTriggers);
   const btVector3 from = ToBt(origin);
+  // The rays' unit directions (zero for a ray with none), and the cone that holds them.
+  m.fanDirections.clear();
+  for (const Vector3& d : directions) {
+    const float len = d.magnitude();
+    m.fanDirections.push_back(len > 1e-12f ? ToBt(d / len) : btVector3(0, 0, 0));
+  }
+  DirectionCone cone;
+  cone.Fit(m.fanDirections);
   // Every collider a ray of this length can reach has its broadphase box inside the box around
-  // the origin; those the origin is deep inside are left out (no ray hits them).
+  // the origin; those the origin is deep inside are left out (no ray hits them), and so are
+  // those wholly outside the cone of the rays.
   m.fan.clear();
   // Usually right after the sensor's sphere query from the same centre: its candidates serve.
   const Impl::Gathered& g = m.gathered;
@@ -241,35 +250,37 @@ int PhysicsWorld::RaycastFan(const Vector3& origin, std::span<const Vector3> dir
   for (const QueryShape* shape : m.gathered.shapes) {
     if (!TestAabbAgainstAabb2(shape->min, shape->max, lo, hi)) continue;
     if (!AcceptsBits(shape->bits, layerMask, hitTriggers)) continue;
+    const RayCandidate candidate(*shape, from);
+    if (!cone.MayHold(candidate.center, candidate.radius)) continue;
     btScalar inside;
     if (PointDistance(*shape, from, inside) && inside < -kDeepInside) continue;
-    m.fan.push_back({shape, {shape->min, shape->max}});
+    m.fan.push_back(candidate);
   }
 
   for (size_t i = 0; i < directions.size(); ++i) {
-    const float len = directions[i].magnitude();
-    if (!(len > 1e-12f)) continue;
-    const Vector3 dir = directions[i] / len;
+    const btVector3& dir = m.fanDirections[i];
+    if (dir.isZero()) continue;
     RayCallback cb;
     cb.layerMask = layerMask;
     cb.hitTriggers = hitTriggers;
     cb.length = distance;
-    RayAgainstShapes ray(from, ToBt(dir), distance, cb);
+    RayAgainstShapes ray(from, dir, distance, cb);
     const btVector3 span = ray.dir * distance;
     const btVector3 inverse(span.x() == 0 ? BT_LARGE_FLOAT : 1 / span.x(),
                             span.y() == 0 ? BT_LARGE_FLOAT : 1 / span.y(),
                             span.z() == 0 ? BT_LARGE_FLOAT : 1 / span.z());
     const unsigned signs[3] = {inverse.x() < 0, inverse.y() < 0, inverse.z() < 0};
     // Every candidate whose box the ray crosses before the nearest hit so far, as the world's
-    // ray test does.
-    for (const Impl::FanCandidate& c : m.fan) {
+    // ray test does (the sphere around the box turns most away first).
+    for (const RayCandidate& c : m.fan) {
       if (cb.m_closestHitFraction == 0) break;
+      if (!c.MayMeet(dir, distance * cb.m_closestHitFraction)) continue;
       btScalar enter = 0;
       if (!btRayAabb2(from, inverse, signs, c.bounds, enter, 0, cb.m_closestHitFraction)) continue;
       ray.Test(*c.shape);
     }
     if (!cb.m_collisionObject) continue;
-    FillHit(cb, origin, dir, distance, hits[i]);
+    FillHit(cb, origin, FromBt(dir), distance, hits[i]);
     ++count;
   }
   return count;

@@ -14,6 +14,7 @@
 #include "host/physics/bullet_world.h"
 #include "host/physics/query_grid.h"
 #include "host/physics/shape_distance.h"
+#include "host/physics/shape_ray.h"
 
 namespace host {
 
@@ -76,12 +77,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     std::vector<const QueryShape*> shapes;
   } gathered;
   std::vector<std::pair<uint64_t, Collider*>> overlapFound;
-  // Colliders a fan of rays may meet, with their broadphase boxes.
-  struct FanCandidate {
-    const QueryShape* shape;
-    btVector3 bounds[2];
-  };
-  std::vector<FanCandidate> fan;
+  // Colliders a fan of rays may meet, and the fan's directions (unit vectors).
+  std::vector<RayCandidate> fan;
+  std::vector<btVector3> fanDirections;
   btSphereShape querySphere{1.0};
   btCollisionObject queryObject;
 

@@ -398,7 +398,13 @@ TEST_F(ExactQueriesTest, AFanOfRaysHitsWhatEachRayHitsAlone) {
     // Some fans start inside a shape (their own sensor volume, say).
     const Vector3 origin = f % 5 == 0 ? world.scene().roots()[static_cast<size_t>(1 + f % 100)]->transform().position()
                                       : Vector3(pos(rng), 0.2f + size(rng), pos(rng));
-    for (auto& l : lines) l = Vector3(unit(rng), 0.3f * unit(rng), unit(rng));
+    // Lines all round, or within a sensor's cone (narrow or a quarter turn wide) about a
+    // heading, where the shapes outside the cone are left out before any ray.
+    const Vector3 heading(unit(rng), 0.2f * unit(rng), unit(rng));
+    const float spread = f % 3 == 0 ? 0.0f : f % 3 == 1 ? 0.15f : 0.7f;
+    for (auto& l : lines)
+      l = spread == 0 ? Vector3(unit(rng), 0.3f * unit(rng), unit(rng))
+                      : heading.normalized() + Vector3(unit(rng), 0.3f * unit(rng), unit(rng)) * spread;
     lines[0] = {0, 0, 0};  // no direction: no hit
     const auto triggers = f % 2 ? host::QueryTriggerInteraction::UseGlobal : host::QueryTriggerInteraction::Ignore;
     const float length = f % 7 == 0 ? Physics::Infinity : 12.0f;
