@@ -164,13 +164,14 @@ TEST_F(ExactQueriesTest, OverlapAnswersAsBulletsContactTestAtCornersEdgesInsideA
 TEST_F(ExactQueriesTest, OverlapAgreesWithBulletOnThousandsOfPlacementsWithAndWithoutTriggers) {
   Shapes();
   std::mt19937 rng(3);
-  std::uniform_real_distribution<float> around(-2.5f, 2.5f), radius(0.02f, 1.5f);
+  std::uniform_real_distribution<float> around(-2.5f, 2.5f), radius(0.02f, 1.5f), wide(1.5f, 6);
   std::uniform_int_distribution<int> which(0, 8);
   std::vector<host::Collider*> found;
   int touching = 0;
   for (int i = 0; i < 4000; ++i) {
     const Vector3 c(static_cast<float>(which(rng)) * 10 + around(rng), around(rng), around(rng));
-    const float r = radius(rng);
+    // Some spheres hold whole shapes, or reach just short of them.
+    const float r = i % 4 == 3 ? wide(rng) : radius(rng);
     const bool triggers = i % 3 != 0;
     Physics::OverlapSphere(c, r, found, Physics::AllLayers,
                            triggers ? host::QueryTriggerInteraction::Collide : host::QueryTriggerInteraction::Ignore);
