@@ -259,15 +259,15 @@ class RawLoop {
 };
 
 // The best case: the sensor questions answered by a loop written for this world alone. Every
-// frame it copies each backend shape into a flat record and files it in a uniform grid of 4-unit
-// cells (shapes wider than four cells go on one list every query reads); a sphere query reads
-// the cells under the sphere's box and tests each shape exactly (Bullet's margins included, as
-// the engine answers); each sight line is cast, with exact ray tests of boxes, spheres and
-// capsules (Bullet's ray test of one shape for others), only against the shapes whose boxes
-// reach the sight sphere's box, less those the eye is inside and those outside the cone of the
-// sight lines, each ray passing over the shapes whose bounding spheres it misses. The exact shape tests are the
-// engine's own (one piece of code answers both), so the loop differs only in how it finds and
-// keeps its candidates.
+// frame it copies each backend shape (and its transform's position) into a flat record and
+// files it in a uniform grid of 4-unit cells (shapes wider than four cells go on one list every
+// query reads); a sphere query reads the cells under the sphere's box and tests each shape
+// exactly (Bullet's margins included, as the engine answers); each sight line is cast, with
+// exact ray tests of boxes, spheres and capsules (Bullet's ray test of one shape for others),
+// only against the shapes whose boxes reach the sight sphere's box, less those the eye is
+// inside and those outside the cone of the sight lines, each ray passing over the shapes whose
+// bounding spheres it misses. The exact shape tests are the engine's own (one piece of code
+// answers both), so the loop differs only in how it finds and keeps its candidates.
 class GridLoop {
  public:
   explicit GridLoop(StressScene& s)
@@ -302,7 +302,7 @@ class GridLoop {
       lines_.clear();
       const double fl = std::sqrt(static_cast<double>(f.sqrMagnitude()));
       for (int i : found_) {
-        const host::Vector3 to = prims_[static_cast<size_t>(i)].owner->position() - p;
+        const host::Vector3 to = prims_[static_cast<size_t>(i)].shape.position - p;
         const double len = std::sqrt(static_cast<double>(to.sqrMagnitude()));
         if (len < 1e-5) continue;
         const double dot =
@@ -349,6 +349,7 @@ class GridLoop {
       Prim p;
       p.owner = owner;
       p.shape.Read(*o);
+      p.shape.position = owner->position();  // where the sensor looks toward it
       prims_.push_back(p);
     }
     // Counting sort of the shapes into their cells.

@@ -34,11 +34,13 @@ std::vector<host::RaycastHit>& SightHits() {
 
 EnemyRadar::EnemyRadar() {
   candidates_.reserve(kCandidateCapacity);
+  candidatePositions_.reserve(kCandidateCapacity);
   sources_.reserve(4);
 }
 
 EnemyRadar::EnemyRadar(const EnemyRadar& other) : host::Behaviour(other) {
   candidates_.reserve(kCandidateCapacity);
+  candidatePositions_.reserve(kCandidateCapacity);
   sources_.reserve(4);
 }
 
@@ -105,11 +107,11 @@ void EnemyRadar::whatIsInSight(const host::Transform& eye, float fieldOfViewAngl
   const bool everything = half > 180.0;
   const double cosHalf = std::cos(half * (3.14159265358979323846 / 180.0));
   const double forwardLength = std::sqrt(static_cast<double>(forward.sqrMagnitude()));
-  host::Physics::OverlapSphere(origin, viewDistance, candidates_);
+  host::Physics::OverlapSphere(origin, viewDistance, candidates_, candidatePositions_);
   std::vector<host::Vector3>& lines = SightLines();
   lines.clear();
-  for (host::Collider* c : candidates_) {
-    const host::Vector3 toObject = c->transform().position() - origin;
+  for (const host::Vector3& at : candidatePositions_) {
+    const host::Vector3 toObject = at - origin;
     const double length = std::sqrt(static_cast<double>(toObject.sqrMagnitude()));
     // An object at the eye itself (the sight object's own collider) has no direction to look in.
     if (length < 1e-5) continue;

@@ -52,6 +52,7 @@ class EnemyRadar : public host::Behaviour {
   bool listCreated_ = false;
   // Query results, reused from frame to frame.
   std::vector<host::Collider*> candidates_;
+  std::vector<host::Vector3> candidatePositions_;  // of the candidates' transforms
   std::vector<host::AudioSource*> sources_;
 };
 

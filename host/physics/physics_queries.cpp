@@ -127,23 +127,13 @@ struct BroadphaseRay : public btBroadphaseRayCallback {
   }
 };
 
-struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
-  const btCollisionObject* self;
-  int layerMask;
-  bool hitTriggers;
-  int stamp;
-  std::vector<std::pair<uint64_t, Collider*>>* found;
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return Accepts(proxy, layerMask, hitTriggers); }
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                           const btCollisionObjectWrapper* w1, int, int) override {
-    const btCollisionObject* other =
-        w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
-    // Each collider once (a shape may touch at several points); the stamp lives on the backend
-    // object so no component is touched until the result is kept.
-    if (cp.getDistance() > 1e-4 || other->getUserIndex3() == stamp) return 0;
-    const_cast<btCollisionObject*>(other)->setUserIndex3(stamp);
-    const ColliderEntry* e = EntryOf(other);
-    found->emplace_back(e->serial, e->collider);
+// Whether Bullet's contact test of the query sphere finds a point of the one object it is given
+// close enough to count (the engine's rule for touching).
+struct PairCallback : public btCollisionWorld::ContactResultCallback {
+  bool touched = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= 1e-4) touched = true;
     return 0;
   }
 };
@@ -151,19 +141,9 @@ struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 bool PhysicsWorld::Impl::PairTouches(btCollisionObject& o) {
-  OverlapCallback cb;
-  cb.self = &queryObject;
-  cb.layerMask = ~0;
-  cb.hitTriggers = true;
-  if (++queryStamp == 0 || queryStamp > 0x7fffffff) queryStamp = 1;
-  cb.stamp = static_cast<int>(queryStamp);
-  const size_t before = overlapFound.size();
-  cb.found = &overlapFound;
+  PairCallback cb;
   world.contactPairTest(&queryObject, &o, cb);
-  // The pair test reports into the list itself; keep the answer, not the entry.
-  const bool touched = overlapFound.size() > before;
-  overlapFound.resize(before);
-  return touched;
+  return cb.touched;
 }
 
 namespace {
@@ -290,37 +270,51 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector
                                 QueryTriggerInteraction triggers) {
   Impl& m = *impl_;
   results.clear();
-  if (!(radius >= 0)) return 0;
-  m.SyncTransforms();
+  m.Overlap(center, radius, layerMask, HitsTriggers(triggers, queriesHitTriggers));
+  for (const auto& f : m.overlapFound) results.push_back(f.second->collider);
+  return static_cast<int>(results.size());
+}
+
+int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                                std::vector<Vector3>& positions, int layerMask, QueryTriggerInteraction triggers) {
+  Impl& m = *impl_;
+  results.clear();
+  positions.clear();
+  m.Overlap(center, radius, layerMask, HitsTriggers(triggers, queriesHitTriggers));
+  for (const auto& f : m.overlapFound) {
+    results.push_back(f.second->collider);
+    positions.push_back(f.second->position);
+  }
+  return static_cast<int>(results.size());
+}
+
+void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, int layerMask, bool hitTriggers) {
+  overlapFound.clear();
+  if (!(radius >= 0)) return;
+  SyncTransforms();
   const btScalar r = std::max(radius, 1e-4f);
   const btVector3 c = ToBt(center);
-  const bool hitTriggers = HitsTriggers(triggers, queriesHitTriggers);
-  m.overlapFound.clear();
   // The broadphase names the colliders whose boxes reach the sphere's box (kept for a fan of
   // rays from the same centre); primitives are then decided exactly, other shapes (meshes) by
   // Bullet's test of that one pair.
-  m.Gather(c, r);
+  Gather(c, r);
   bool queryPlaced = false;
-  for (const QueryShape* shape : m.gathered.shapes) {
+  for (const QueryShape* shape : gathered.shapes) {
     if (!AcceptsBits(shape->bits, layerMask, hitTriggers)) continue;
     Touch t = SphereTouches(*shape, c, r);
     if (t == Touch::Unknown) {
       if (!queryPlaced) {
-        m.querySphere.setUnscaledRadius(r);
-        m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+        querySphere.setUnscaledRadius(r);
+        queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
         queryPlaced = true;
       }
-      t = m.PairTouches(*shape->object) ? Touch::Yes : Touch::No;
+      t = PairTouches(*shape->object) ? Touch::Yes : Touch::No;
     }
-    if (t == Touch::Yes) {
-      m.overlapFound.emplace_back(shape->serial, shape->collider);
-    }
+    if (t == Touch::Yes) overlapFound.emplace_back(shape->serial, shape);
   }
   // Creation order, so callers see the same order every time.
-  std::sort(m.overlapFound.begin(), m.overlapFound.end(),
+  std::sort(overlapFound.begin(), overlapFound.end(),
             [](const auto& x, const auto& y) { return x.first < y.first; });
-  for (auto& f : m.overlapFound) results.push_back(f.second);
-  return static_cast<int>(results.size());
 }
 
 }  // namespace host

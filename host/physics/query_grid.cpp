@@ -15,7 +15,7 @@ QueryGrid::QueryGrid() {
   wide_.reserve(64);
 }
 
-int QueryGrid::Insert(btCollisionObject& object, Collider* collider, uint64_t serial) {
+int QueryGrid::Insert(btCollisionObject& object, Collider* collider, uint64_t serial, const Vector3& position) {
   int slot;
   if (free_.empty()) {
     slot = static_cast<int>(records_.size());
@@ -32,8 +32,14 @@ int QueryGrid::Insert(btCollisionObject& object, Collider* collider, uint64_t se
   r.shape.Read(object);
   r.shape.collider = collider;
   r.shape.serial = serial;
+  r.shape.position = position;
   File(slot);
   return slot;
+}
+
+void QueryGrid::Update(int slot, const Vector3& position) {
+  records_[static_cast<size_t>(slot)].shape.position = position;
+  Update(slot);
 }
 
 void QueryGrid::Update(int slot) {

@@ -16,10 +16,15 @@ namespace host {
 class QueryGrid {
  public:
   QueryGrid();
-  // Files an object (in the world already) by its current box; returns its slot.
-  int Insert(btCollisionObject& object, Collider* collider, uint64_t serial);
-  // The object's placement or box changed: read it again.
+  // Files an object (in the world already) by its current box; returns its slot. `position` is
+  // its transform's world position.
+  int Insert(btCollisionObject& object, Collider* collider, uint64_t serial, const Vector3& position);
+  // The object's placement or box changed: read it again (and the transform's new position).
+  void Update(int slot, const Vector3& position);
+  // The box changed (a step moved a body) and the transform is still where it was.
   void Update(int slot);
+  // The transform was moved to where the object now is (after a step).
+  void SetPosition(int slot, const Vector3& position) { records_[static_cast<size_t>(slot)].shape.position = position; }
   // The object's layer and trigger copy changed.
   void SetBits(int slot, int bits) { records_[static_cast<size_t>(slot)].shape.bits = static_cast<int16_t>(bits); }
   void Erase(int slot);
