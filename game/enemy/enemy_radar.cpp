@@ -154,8 +154,20 @@ void EnemyRadar::canHear(const host::Transform& ear, float threshold, float radi
       break;  // the player's sources give the same verdict for each of its colliders
     }
   }
+  if (EnemyAI* ai = ControllerOf(ear)) ai->isSeeking = heard;
+}
+
+EnemyAI* EnemyRadar::ControllerOf(const host::Transform& ear) {
+  // Looked up again only when the ear moved to another parent or the one found is gone (or was
+  // never there): every sensor asks this every frame, and the search casts each component.
   host::Transform* parent = ear.parent();
-  if (EnemyAI* ai = parent ? parent->gameObject().GetComponent<EnemyAI>() : nullptr) ai->isSeeking = heard;
+  EnemyAI* ai = earParent_ == parent ? earController_.get() : nullptr;
+  if (!ai) {
+    ai = parent ? parent->gameObject().GetComponent<EnemyAI>() : nullptr;
+    earParent_ = parent;
+    earController_ = ai;
+  }
+  return ai;
 }
 
 host::Routine EnemyRadar::ClearSeenObjects() {

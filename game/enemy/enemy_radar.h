@@ -47,6 +47,8 @@ class EnemyRadar : public host::Behaviour {
 
  private:
   EnemyAI* Controller() const;
+  // The EnemyAI on the ear's parent, remembered from the last call.
+  EnemyAI* ControllerOf(const host::Transform& ear);
   host::Routine ClearSeenObjects();
 
   bool listCreated_ = false;
@@ -54,6 +56,8 @@ class EnemyRadar : public host::Behaviour {
   std::vector<host::Collider*> candidates_;
   std::vector<host::Vector3> candidatePositions_;  // of the candidates' transforms
   std::vector<host::AudioSource*> sources_;
+  const host::Transform* earParent_ = nullptr;
+  host::Ref<EnemyAI> earController_;
 };
 
 }  // namespace Hollin::Vexar::Enemy
