@@ -52,11 +52,7 @@ void QueryGrid::Update(int slot) {
     const CellItem item = ItemOf(slot);
     for (int z = z0; z <= z1; ++z)
       for (int x = x0; x <= x1; ++x)
-        for (CellItem& c : cells_[static_cast<size_t>(z * nx_ + x)])
-          if (c.slot == slot) {
-            c = item;
-            break;
-          }
+        if (CellItem* c = Find(static_cast<size_t>(z * nx_ + x), slot)) *c = item;
     return;
   }
   Unfile(slot);
@@ -113,7 +109,7 @@ void QueryGrid::File(int slot) {
   r.x0 = x0, r.z0 = z0, r.x1 = x1, r.z1 = z1;
   const CellItem item = ItemOf(slot);
   for (int z = z0; z <= z1; ++z)
-    for (int x = x0; x <= x1; ++x) cells_[static_cast<size_t>(z * nx_ + x)].push_back(item);
+    for (int x = x0; x <= x1; ++x) Push(static_cast<size_t>(z * nx_ + x), item);
 }
 
 void QueryGrid::Unfile(int slot) {
@@ -129,15 +125,35 @@ void QueryGrid::Unfile(int slot) {
     return;
   }
   for (int z = r.z0; z <= r.z1; ++z)
-    for (int x = r.x0; x <= r.x1; ++x) {
-      std::vector<CellItem>& cell = cells_[static_cast<size_t>(z * nx_ + x)];
-      auto it = std::find_if(cell.begin(), cell.end(), [&](const CellItem& c) { return c.slot == slot; });
-      if (it != cell.end()) {
-        *it = cell.back();
-        cell.pop_back();
-      }
-    }
+    for (int x = r.x0; x <= r.x1; ++x) Drop(static_cast<size_t>(z * nx_ + x), slot);
   r.x0 = 0, r.x1 = -1;
+}
+
+void QueryGrid::Push(size_t cell, const CellItem& item) {
+  const int n = counts_[cell];
+  if (n >= 0xffff) return;  // cannot happen: a cell holds what overlaps 16 square units
+  if (n < inline_)
+    items_[cell * static_cast<size_t>(inline_) + static_cast<size_t>(n)] = item;
+  else
+    spill_[cell].push_back(item);
+  counts_[cell] = static_cast<uint16_t>(n + 1);
+}
+
+QueryGrid::CellItem* QueryGrid::Find(size_t cell, int slot) {
+  for (int k = 0, n = counts_[cell]; k < n; ++k)
+    if (CellItem& c = ItemAt(cell, k); c.slot == slot) return &c;
+  return nullptr;
+}
+
+void QueryGrid::Drop(size_t cell, int slot) {
+  const int n = counts_[cell];
+  for (int k = 0; k < n; ++k) {
+    if (ItemAt(cell, k).slot != slot) continue;
+    ItemAt(cell, k) = ItemAt(cell, n - 1);
+    if (n - 1 >= inline_) spill_[cell].pop_back();
+    counts_[cell] = static_cast<uint16_t>(n - 1);
+    return;
+  }
 }
 
 void QueryGrid::Rebuild() {
@@ -149,7 +165,7 @@ void QueryGrid::Rebuild() {
     mn.setMin(c);
     mx.setMax(c);
   }
-  for (std::vector<CellItem>& cell : cells_) cell.clear();
+  for (std::vector<CellItem>& spill : spill_) spill.clear();
   wide_.clear();
   outside_ = 0;
   if (mn.x() > mx.x()) {
@@ -159,10 +175,13 @@ void QueryGrid::Rebuild() {
     originZ_ = static_cast<float>(mn.z()) - kPad;
     nx_ = std::min(kMaxCellsPerSide, static_cast<int>((mx.x() - mn.x() + 2 * kPad) / kCell) + 1);
     nz_ = std::min(kMaxCellsPerSide, static_cast<int>((mx.z() - mn.z() + 2 * kPad) / kCell) + 1);
-    cells_.resize(static_cast<size_t>(nx_ * nz_));
-    // Room for a crowd in every cell from the start, so moving objects do not allocate later.
-    if (cells_.size() <= 65536)
-      for (std::vector<CellItem>& cell : cells_) cell.reserve(8);
+    const size_t cells = static_cast<size_t>(nx_ * nz_);
+    // Room for a crowd in every cell from the start, so moving objects do not allocate later;
+    // less in a very wide grid, whose cells spill instead.
+    inline_ = cells <= 16384 ? 8 : cells <= 65536 ? 4 : 1;
+    items_.assign(cells * static_cast<size_t>(inline_), CellItem{});
+    counts_.assign(cells, 0);
+    spill_.resize(cells);
   }
   rebuild_ = false;
   for (size_t i = 0; i < records_.size(); ++i) {
@@ -198,8 +217,10 @@ void QueryGrid::Query(const btVector3& min, const btVector3& max, std::vector<co
   const float lo[3] = {static_cast<float>(min.x()), static_cast<float>(min.y()), static_cast<float>(min.z())};
   const float hi[3] = {static_cast<float>(max.x()), static_cast<float>(max.y()), static_cast<float>(max.z())};
   for (int z = z0; z <= z1; ++z)
-    for (int x = x0; x <= x1; ++x)
-      for (const CellItem& c : cells_[static_cast<size_t>(z * nx_ + x)]) {
+    for (int x = x0; x <= x1; ++x) {
+      const size_t cell = static_cast<size_t>(z * nx_ + x);
+      for (int k = 0, n = counts_[cell]; k < n; ++k) {
+        const CellItem& c = ItemAt(cell, k);
         // An object in several of the cells read is named from the first of them only.
         if ((c.x0 < x0 ? x0 : c.x0) != x || (c.z0 < z0 ? z0 : c.z0) != z) continue;
         if (c.min[0] > hi[0] || c.max[0] < lo[0] || c.min[1] > hi[1] || c.max[1] < lo[1] || c.min[2] > hi[2] ||
@@ -207,6 +228,7 @@ void QueryGrid::Query(const btVector3& min, const btVector3& max, std::vector<co
           continue;
         out.push_back(&records_[static_cast<size_t>(c.slot)].shape);
       }
+    }
 }
 
 }  // namespace host

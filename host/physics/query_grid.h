@@ -52,6 +52,16 @@ class QueryGrid {
     int wideAt = -1;                       // place on the wide list
     bool outside = false;                  // on it because the grid does not reach it
   };
+  // The cells' items lie in one array, row by row, a fixed number of places per cell (items past
+  // those go on the cell's spill list), and their counts in another, so a query reads the cells
+  // under it from two arrays without a pointer per cell, and passes empty cells on their count.
+  CellItem& ItemAt(size_t cell, int k) {
+    return k < inline_ ? items_[cell * static_cast<size_t>(inline_) + static_cast<size_t>(k)]
+                       : spill_[cell][static_cast<size_t>(k - inline_)];
+  }
+  void Push(size_t cell, const CellItem& item);
+  CellItem* Find(size_t cell, int slot);
+  void Drop(size_t cell, int slot);
   void File(int slot);
   void Unfile(int slot);
   CellItem ItemOf(int slot) const;
@@ -61,7 +71,10 @@ class QueryGrid {
 
   std::vector<Record> records_;
   std::vector<int> free_;
-  std::vector<std::vector<CellItem>> cells_;
+  std::vector<CellItem> items_;
+  std::vector<uint16_t> counts_;
+  std::vector<std::vector<CellItem>> spill_;
+  int inline_ = 0;  // places per cell in items_
   std::vector<int> wide_;
   float originX_ = 0, originZ_ = 0;
   int nx_ = 0, nz_ = 0;

@@ -213,6 +213,31 @@ TEST_F(ExactQueriesTest, OverlapFollowsObjectsAcrossTheWorldFarOrWideOrStepped) 
   agree("after steps");
 }
 
+// A crowd packed into a few square units overflows the room the grid keeps per cell: the
+// overflow is found, moved and dropped like the rest.
+TEST_F(ExactQueriesTest, OverlapFindsCrowdsPackedIntoOnePlaceAsTheyGatherAndScatter) {
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<float> tight(-1.5f, 1.5f), pos(-30, 30), unit(-1, 1);
+  for (int i = 0; i < 40; ++i) Shape<host::SphereCollider>("P" + std::to_string(i), {pos(rng), 0, pos(rng)}).radius = 0.2f;
+  std::vector<host::Collider*> found;
+  auto agree = [&](const char* when) {
+    for (int q = 0; q < 100; ++q) {
+      const Vector3 c(unit(rng) * 3, unit(rng), unit(rng) * 3);
+      const float r = 0.3f + (unit(rng) + 1) * 1.5f;
+      Physics::OverlapSphere(c, r, found);
+      ASSERT_EQ(Names(found), Names(BulletTouching(c, r, true))) << when << " query " << q;
+    }
+  };
+  agree("spread out");
+  for (auto* c : colliders) c->transform().SetPosition({tight(rng), 0, tight(rng)});
+  agree("gathered");
+  for (size_t i = 0; i < colliders.size(); i += 3) colliders[i]->SetEnabled(false);
+  agree("some gone");
+  for (size_t i = 0; i < colliders.size(); i += 2) colliders[i]->transform().SetPosition({pos(rng), 0, pos(rng)});
+  for (size_t i = 0; i < colliders.size(); i += 3) colliders[i]->SetEnabled(true);
+  agree("half scattered");
+}
+
 TEST_F(ExactQueriesTest, RaysHitWhatBulletsRayTestHitsAtFacesCornersEdgesEndsAndFromInside) {
   Shapes();
   struct Probe {
