@@ -88,7 +88,7 @@ void EnemyRadar::Update() {
 
   if (host::GameObject* target = targetObject.get()) {
     for (const auto& seen : seenObjects)
-      if (seen.get() == target) {
+      if (seen.Refers(*target)) {
         if (EnemyAI* ai = Controller()) ai->playerDetected = true;
         break;
       }
