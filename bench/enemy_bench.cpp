@@ -99,7 +99,8 @@ struct StressScene {
     auto* pc = player->AddComponent<host::CapsuleCollider>();
     pc->radius = 0.4f;
     pc->height = 1.8f;
-    // Footsteps below the hearing threshold: every ear scans them, none hears them.
+    // Footsteps below the hearing threshold: no ear hears them (so each only asks whether
+    // anything is in range).
     static auto steps = host::AudioClip::CreateSilent("steps", 3600.0);
     auto* voice = player->AddComponent<host::AudioSource>();
     voice->clip = steps.get();
@@ -266,8 +267,10 @@ class RawLoop {
 // exact ray tests of boxes, spheres and capsules (Bullet's ray test of one shape for others),
 // only against the shapes whose boxes reach the sight sphere's box, less those the eye is
 // inside and those outside the cone of the sight lines, each ray passing over the shapes whose
-// bounding spheres it misses. The exact shape tests are the engine's own (one piece of code
-// answers both), so the loop differs only in how it finds and keeps its candidates.
+// bounding spheres it misses; hearing lists the shapes in range only when the player plays a
+// sound loud enough, and otherwise asks only whether there is any. The exact shape tests are the
+// engine's own (one piece of code answers both), so the loop differs only in how it finds and
+// keeps its candidates.
 class GridLoop {
  public:
   explicit GridLoop(StressScene& s)
@@ -287,11 +290,18 @@ class GridLoop {
     found_.reserve(256);
     near_.reserve(256);
     lines_.reserve(256);
+    sources_.reserve(8);
   }
 
   void Frame() {
     Rebuild();
     int sink = 0;
+    // Whether the player plays a sound the sensors hear: the same for every sensor of a frame.
+    bool loud = false;
+    sources_.clear();
+    scene_.player->GetComponents<host::AudioSource>(sources_);
+    for (host::AudioSource* a : sources_)
+      loud = loud || (a->isPlaying() && a->volume > scene_.radars.front()->audibilityThreshold);
     for (EnemyRadar* r : scene_.radars) {
       const host::Transform& eye = r->transform();
       const host::Vector3 p = eye.position();
@@ -327,8 +337,14 @@ class GridLoop {
         }
       }
       for (const btVector3& dir : lines_) sink += Ray(origin, dir, 12);
-      Overlap(origin, 15);
-      sink += static_cast<int>(found_.size());
+      // Hearing: the shapes in range when the player is loud enough to be heard; else only
+      // whether there is any (as the sensor asks).
+      if (loud) {
+        Overlap(origin, 15);
+        sink += static_cast<int>(found_.size());
+      } else {
+        sink += Any(origin, 15);
+      }
     }
     crowd_->update(1.0f / 60.0f, nullptr);
     benchmark::DoNotOptimize(sink);
@@ -415,6 +431,32 @@ class GridLoop {
     std::sort(found_.begin(), found_.end());
   }
 
+  // Whether any shape touches the sphere, stopping at the first.
+  bool Any(const btVector3& c, btScalar r) {
+    ++query_;
+    const btVector3 mn = c - btVector3(r, r, r), mx = c + btVector3(r, r, r);
+    auto touches = [&](int i) {
+      if (stamp_[static_cast<size_t>(i)] == query_) return false;
+      stamp_[static_cast<size_t>(i)] = query_;
+      const host::QueryShape& p = prims_[static_cast<size_t>(i)].shape;
+      if (p.min.x() > mx.x() || p.max.x() < mn.x() || p.min.y() > mx.y() || p.max.y() < mn.y() || p.min.z() > mx.z() ||
+          p.max.z() < mn.z())
+        return false;
+      return host::SphereTouches(p, c, r) == host::Touch::Yes;
+    };
+    for (int i : big_)
+      if (touches(i)) return true;
+    int x0, z0, x1, z1;
+    Span(mn, mx, x0, z0, x1, z1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        const size_t cell = static_cast<size_t>(z * cells_ + x);
+        for (int k = start_[cell]; k < start_[cell + 1]; ++k)
+          if (touches(filed_[static_cast<size_t>(k)])) return true;
+      }
+    return false;
+  }
+
   bool Ray(const btVector3& from, const btVector3& dir, btScalar length) {
     const btVector3 to = from + dir * length;
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
@@ -454,6 +496,7 @@ class GridLoop {
   std::vector<int> big_, filed_, start_, stamp_, found_, boxed_;
   std::vector<btVector3> lines_;
   std::vector<host::RayCandidate> near_;
+  std::vector<host::AudioSource*> sources_;
   float origin_ = 0;
   int cells_ = 1;
   int query_ = 0;

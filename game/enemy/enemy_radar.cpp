@@ -137,22 +137,31 @@ void EnemyRadar::whatIsInSight(const host::Transform& eye, float fieldOfViewAngl
 }
 
 void EnemyRadar::canHear(const host::Transform& ear, float threshold, float radius) {
-  host::Physics::OverlapSphere(ear.position(), radius, candidates_);
-  if (candidates_.empty()) return;  // nothing in range: keep the last verdict
-  bool heard = false;
+  // The player is heard when one of its colliders is in range and one of its sources plays
+  // louder than the threshold. A quiet player is heard by no one, so then only whether anything
+  // at all is in range matters (nothing keeps the last verdict): asked without listing it all.
   host::GameObject* target = targetObject.get();
+  bool loud = false;
   if (target) {
-    for (host::Collider* c : candidates_) {
-      if (&c->gameObject() != target) continue;
-      sources_.clear();
-      target->GetComponents<host::AudioSource>(sources_);
-      for (host::AudioSource* s : sources_)
-        if (s->isPlaying() && s->volume > threshold) {
-          heard = true;
-          break;
-        }
-      break;  // the player's sources give the same verdict for each of its colliders
-    }
+    sources_.clear();
+    target->GetComponents<host::AudioSource>(sources_);
+    for (host::AudioSource* s : sources_)
+      if (s->isPlaying() && s->volume > threshold) {
+        loud = true;
+        break;
+      }
+  }
+  bool heard = false;
+  if (!loud) {
+    if (!host::Physics::CheckSphere(ear.position(), radius)) return;  // nothing in range: keep the last verdict
+  } else {
+    host::Physics::OverlapSphere(ear.position(), radius, candidates_);
+    if (candidates_.empty()) return;
+    for (host::Collider* c : candidates_)
+      if (&c->gameObject() == target) {
+        heard = true;
+        break;
+      }
   }
   if (EnemyAI* ai = ControllerOf(ear)) ai->isSeeking = heard;
 }

@@ -62,6 +62,10 @@ struct Physics {
   static int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
                            std::vector<Vector3>& positions, int layerMask = AllLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Whether any collider touches the sphere: OverlapSphere's answer is not empty (same tests,
+  // same filters), found without gathering or ordering the rest.
+  static bool CheckSphere(const Vector3& center, float radius, int layerMask = AllLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Contacts and triggers between the two colliders stop (or start again).
   static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
   static bool GetIgnoreCollision(const Collider& a, const Collider& b);

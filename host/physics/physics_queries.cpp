@@ -288,6 +288,29 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector
   return static_cast<int>(results.size());
 }
 
+bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction triggers) {
+  Impl& m = *impl_;
+  if (!(radius >= 0)) return false;
+  m.SyncTransforms();
+  const btScalar r = std::max(radius, 1e-4f);
+  const btVector3 c = ToBt(center);
+  const bool hitTriggers = HitsTriggers(triggers, queriesHitTriggers);
+  const btVector3 reach(r, r, r);
+  bool queryPlaced = false;
+  // The overlap's own tests, stopping at the first collider that touches.
+  return m.grid.Walk(c - reach, c + reach, [&](const QueryShape& shape) {
+    if (!AcceptsBits(shape.bits, layerMask, hitTriggers)) return false;
+    const Touch t = SphereTouches(shape, c, r);
+    if (t != Touch::Unknown) return t == Touch::Yes;
+    if (!queryPlaced) {
+      m.querySphere.setUnscaledRadius(r);
+      m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+      queryPlaced = true;
+    }
+    return m.PairTouches(*shape.object);
+  });
+}
+
 void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, int layerMask, bool hitTriggers) {
   overlapFound.clear();
   if (!(radius >= 0)) return;

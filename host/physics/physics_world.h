@@ -35,6 +35,7 @@ class PhysicsWorld : public Service {
                     QueryTriggerInteraction triggers);
   int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
                     std::vector<Vector3>& positions, int layerMask, QueryTriggerInteraction triggers);
+  bool CheckSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction triggers);
   void IgnoreCollision(Collider& a, Collider& b, bool ignore);
   bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
   Vector3 gravity() const { return gravity_; }

@@ -177,6 +177,11 @@ TEST_F(ExactQueriesTest, OverlapAgreesWithBulletOnThousandsOfPlacementsWithAndWi
                            triggers ? host::QueryTriggerInteraction::Collide : host::QueryTriggerInteraction::Ignore);
     ASSERT_EQ(Names(found), Names(BulletTouching(c, r, triggers)))
         << "sphere at " << c.x << ", " << c.y << ", " << c.z << " radius " << r;
+    // Whether anything touches, asked alone, says the same.
+    ASSERT_EQ(Physics::CheckSphere(c, r, Physics::AllLayers,
+                                   triggers ? host::QueryTriggerInteraction::Collide : host::QueryTriggerInteraction::Ignore),
+              !found.empty())
+        << "sphere at " << c.x << ", " << c.y << ", " << c.z << " radius " << r;
     touching += !found.empty();
   }
   EXPECT_GT(touching, 500);  // the placements are near enough to touch often

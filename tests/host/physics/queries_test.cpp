@@ -99,6 +99,13 @@ TEST_F(PhysicsTest, OverlapSphereReturnsEverythingTouchingInCreationOrderTrigger
   EXPECT_TRUE(found.empty());
   // Just short of the sphere B (surface at x = -1.5): not touching.
   EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1.45f, found), 0);
+  // Whether anything touches, by the same rules: triggers and layers filter it alike.
+  EXPECT_TRUE(Physics::CheckSphere({0, 0, 0}, 2.6f));
+  EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 1.45f));
+  EXPECT_TRUE(Physics::CheckSphere({3, 0, 0}, 0.1f));  // inside the trigger A
+  EXPECT_FALSE(Physics::CheckSphere({3, 0, 0}, 0.1f, Physics::AllLayers, host::QueryTriggerInteraction::Ignore));
+  EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 2.6f, 1 << 5));  // all of them on the default layer
+  EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, -1));
 }
 
 // The overlap that hands back where each collider's transform is: the same colliders, and each
