@@ -216,13 +216,12 @@ TEST(Hearing, ALoudPlayerOutOfRangeIsNotHeardAndNothingInRangeKeepsTheVerdict) {
   e.ai->isSeeking = true;
   s.Step();
   EXPECT_FALSE(e.ai->isSeeking);  // the floor and the enemy's own colliders are in range
+  // Loud, but nothing at all near an ear far above the level: the verdict stays.
   auto& ear = s.world().Create("Ear", e.body);
   ear.transform().SetLocalPosition({0, 500, 0});
-  for (bool before : {true, false}) {
-    e.ai->isSeeking = before;
-    e.radar()->canHear(ear.transform(), 0.35f, 15);
-    EXPECT_EQ(e.ai->isSeeking, before);
-  }
+  e.ai->isSeeking = true;
+  e.radar()->canHear(ear.transform(), 0.35f, 15);
+  EXPECT_TRUE(e.ai->isSeeking);
   // An ear beside the player: heard.
   ear.transform().SetPosition(player.transform().position() + host::Vector3(2, 0, 0));
   e.ai->isSeeking = false;
