@@ -99,7 +99,8 @@ struct StressScene {
     auto* pc = player->AddComponent<host::CapsuleCollider>();
     pc->radius = 0.4f;
     pc->height = 1.8f;
-    // Footsteps below the hearing threshold: every ear scans them, none hears them.
+    // Footsteps below the hearing threshold: no ear hears them (so each only asks whether
+    // anything is in range).
     static auto steps = host::AudioClip::CreateSilent("steps", 3600.0);
     auto* voice = player->AddComponent<host::AudioSource>();
     voice->clip = steps.get();
@@ -259,12 +260,15 @@ class RawLoop {
 };
 
 // The best case: the sensor questions answered by a loop written for this world alone. Every
-// frame it copies each backend shape into a flat record and files it in a uniform grid of 4-unit
-// cells (shapes wider than four cells go on one list every query reads); a sphere query reads
-// the cells under the sphere's box and tests each shape exactly (Bullet's margins included, as
-// the engine answers); each sight line is cast, with exact ray tests of boxes, spheres and
-// capsules (Bullet's ray test of one shape for others), only against the shapes whose boxes
-// reach the sight sphere's box, less those the eye is inside. The exact shape tests are the
+// frame it copies each backend shape (and its transform's position) into a flat record and
+// files it in a uniform grid of 4-unit cells (shapes wider than four cells go on one list every
+// query reads); a sphere query reads the cells under the sphere's box and tests each shape
+// exactly (Bullet's margins included, as the engine answers); each sight line is cast, with
+// exact ray tests of boxes, spheres and capsules (Bullet's ray test of one shape for others),
+// only against the shapes whose boxes reach the sight sphere's box, less those the eye is
+// inside and those outside the cone of the sight lines, each ray passing over the shapes whose
+// bounding spheres it misses; hearing lists the shapes in range only when the player plays a
+// sound loud enough, and otherwise asks only whether there is any. The exact shape tests are the
 // engine's own (one piece of code answers both), so the loop differs only in how it finds and
 // keeps its candidates.
 class GridLoop {
@@ -285,37 +289,62 @@ class GridLoop {
     stamp_.reserve(owners_.size());
     found_.reserve(256);
     near_.reserve(256);
+    lines_.reserve(256);
+    sources_.reserve(8);
   }
 
   void Frame() {
     Rebuild();
     int sink = 0;
+    // Whether the player plays a sound the sensors hear: the same for every sensor of a frame.
+    bool loud = false;
+    sources_.clear();
+    scene_.player->GetComponents<host::AudioSource>(sources_);
+    for (host::AudioSource* a : sources_)
+      loud = loud || (a->isPlaying() && a->volume > scene_.radars.front()->audibilityThreshold);
     for (EnemyRadar* r : scene_.radars) {
       const host::Transform& eye = r->transform();
       const host::Vector3 p = eye.position();
       const host::Vector3 f = eye.forward();
       const btVector3 origin(p.x, p.y, p.z);
       Overlap(origin, 12);
-      // Ray candidates: the shapes whose boxes reach the sight sphere's box.
-      near_.clear();
-      for (int i : boxed_) {
-        btScalar d;
-        if (host::PointDistance(prims_[static_cast<size_t>(i)].shape, origin, d) && d < -1e-3) continue;  // eye inside
-        near_.push_back(i);
-      }
+      // Sight lines: toward each shape touching the sight sphere inside the view cone.
+      lines_.clear();
       const double fl = std::sqrt(static_cast<double>(f.sqrMagnitude()));
       for (int i : found_) {
-        const host::Vector3 to = prims_[static_cast<size_t>(i)].owner->position() - p;
+        const host::Vector3 to = prims_[static_cast<size_t>(i)].shape.position - p;
         const double len = std::sqrt(static_cast<double>(to.sqrMagnitude()));
         if (len < 1e-5) continue;
         const double dot =
             static_cast<double>(f.x) * to.x + static_cast<double>(f.y) * to.y + static_cast<double>(f.z) * to.z;
         if (!(dot / (fl * len) > 0.70710678118654757)) continue;
         const host::Vector3 dir = to / static_cast<float>(len);
-        sink += Ray(origin, btVector3(dir.x, dir.y, dir.z), 12);
+        lines_.emplace_back(dir.x, dir.y, dir.z);
       }
-      Overlap(origin, 15);
-      sink += static_cast<int>(found_.size());
+      // Ray candidates: the shapes whose boxes reach the sight sphere's box, less those the eye
+      // is inside and those outside the cone of the sight lines.
+      near_.clear();
+      if (!lines_.empty()) {
+        host::DirectionCone cone;
+        cone.Fit(lines_);
+        for (int i : boxed_) {
+          const host::QueryShape& shape = prims_[static_cast<size_t>(i)].shape;
+          const host::RayCandidate candidate(shape, origin);
+          if (!cone.MayHold(candidate.center, candidate.radius)) continue;
+          btScalar d;
+          if (host::PointDistance(shape, origin, d) && d < -1e-3) continue;  // eye inside
+          near_.push_back(candidate);
+        }
+      }
+      for (const btVector3& dir : lines_) sink += Ray(origin, dir, 12);
+      // Hearing: the shapes in range when the player is loud enough to be heard; else only
+      // whether there is any (as the sensor asks).
+      if (loud) {
+        Overlap(origin, 15);
+        sink += static_cast<int>(found_.size());
+      } else {
+        sink += Any(origin, 15);
+      }
     }
     crowd_->update(1.0f / 60.0f, nullptr);
     benchmark::DoNotOptimize(sink);
@@ -336,6 +365,7 @@ class GridLoop {
       Prim p;
       p.owner = owner;
       p.shape.Read(*o);
+      p.shape.position = owner->position();  // where the sensor looks toward it
       prims_.push_back(p);
     }
     // Counting sort of the shapes into their cells.
@@ -401,6 +431,32 @@ class GridLoop {
     std::sort(found_.begin(), found_.end());
   }
 
+  // Whether any shape touches the sphere, stopping at the first.
+  bool Any(const btVector3& c, btScalar r) {
+    ++query_;
+    const btVector3 mn = c - btVector3(r, r, r), mx = c + btVector3(r, r, r);
+    auto touches = [&](int i) {
+      if (stamp_[static_cast<size_t>(i)] == query_) return false;
+      stamp_[static_cast<size_t>(i)] = query_;
+      const host::QueryShape& p = prims_[static_cast<size_t>(i)].shape;
+      if (p.min.x() > mx.x() || p.max.x() < mn.x() || p.min.y() > mx.y() || p.max.y() < mn.y() || p.min.z() > mx.z() ||
+          p.max.z() < mn.z())
+        return false;
+      return host::SphereTouches(p, c, r) == host::Touch::Yes;
+    };
+    for (int i : big_)
+      if (touches(i)) return true;
+    int x0, z0, x1, z1;
+    Span(mn, mx, x0, z0, x1, z1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        const size_t cell = static_cast<size_t>(z * cells_ + x);
+        for (int k = start_[cell]; k < start_[cell + 1]; ++k)
+          if (touches(filed_[static_cast<size_t>(k)])) return true;
+      }
+    return false;
+  }
+
   bool Ray(const btVector3& from, const btVector3& dir, btScalar length) {
     const btVector3 to = from + dir * length;
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
@@ -409,11 +465,11 @@ class GridLoop {
     const btVector3 inv(ray.x() == 0 ? BT_LARGE_FLOAT : 1 / ray.x(), ray.y() == 0 ? BT_LARGE_FLOAT : 1 / ray.y(),
                         ray.z() == 0 ? BT_LARGE_FLOAT : 1 / ray.z());
     const unsigned signs[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
-    for (int i : near_) {
-      const host::QueryShape& p = prims_[static_cast<size_t>(i)].shape;
-      const btVector3 bounds[2] = {p.min, p.max};
+    for (const host::RayCandidate& c : near_) {
+      if (!c.MayMeet(dir, length * cb.m_closestHitFraction)) continue;
       btScalar enter = 0;
-      if (!btRayAabb2(from, inv, signs, bounds, enter, 0, cb.m_closestHitFraction)) continue;
+      if (!btRayAabb2(from, inv, signs, c.bounds, enter, 0, cb.m_closestHitFraction)) continue;
+      const host::QueryShape& p = *c.shape;
       host::RayEntry entry;
       switch (host::RayEnters(p, from, dir, 1e-5, length * cb.m_closestHitFraction, entry)) {
         case host::Touch::Yes:
@@ -437,7 +493,10 @@ class GridLoop {
   dtCrowd* crowd_;
   std::vector<std::pair<btCollisionObject*, const host::Transform*>> owners_;
   std::vector<Prim> prims_;
-  std::vector<int> big_, filed_, start_, stamp_, found_, boxed_, near_;
+  std::vector<int> big_, filed_, start_, stamp_, found_, boxed_;
+  std::vector<btVector3> lines_;
+  std::vector<host::RayCandidate> near_;
+  std::vector<host::AudioSource*> sources_;
   float origin_ = 0;
   int cells_ = 1;
   int query_ = 0;

@@ -34,11 +34,13 @@ std::vector<host::RaycastHit>& SightHits() {
 
 EnemyRadar::EnemyRadar() {
   candidates_.reserve(kCandidateCapacity);
+  candidatePositions_.reserve(kCandidateCapacity);
   sources_.reserve(4);
 }
 
 EnemyRadar::EnemyRadar(const EnemyRadar& other) : host::Behaviour(other) {
   candidates_.reserve(kCandidateCapacity);
+  candidatePositions_.reserve(kCandidateCapacity);
   sources_.reserve(4);
 }
 
@@ -86,7 +88,7 @@ void EnemyRadar::Update() {
 
   if (host::GameObject* target = targetObject.get()) {
     for (const auto& seen : seenObjects)
-      if (seen.get() == target) {
+      if (seen.Refers(*target)) {
         if (EnemyAI* ai = Controller()) ai->playerDetected = true;
         break;
       }
@@ -105,11 +107,11 @@ void EnemyRadar::whatIsInSight(const host::Transform& eye, float fieldOfViewAngl
   const bool everything = half > 180.0;
   const double cosHalf = std::cos(half * (3.14159265358979323846 / 180.0));
   const double forwardLength = std::sqrt(static_cast<double>(forward.sqrMagnitude()));
-  host::Physics::OverlapSphere(origin, viewDistance, candidates_);
+  host::Physics::OverlapSphere(origin, viewDistance, candidates_, candidatePositions_);
   std::vector<host::Vector3>& lines = SightLines();
   lines.clear();
-  for (host::Collider* c : candidates_) {
-    const host::Vector3 toObject = c->transform().position() - origin;
+  for (const host::Vector3& at : candidatePositions_) {
+    const host::Vector3 toObject = at - origin;
     const double length = std::sqrt(static_cast<double>(toObject.sqrMagnitude()));
     // An object at the eye itself (the sight object's own collider) has no direction to look in.
     if (length < 1e-5) continue;
@@ -135,25 +137,46 @@ void EnemyRadar::whatIsInSight(const host::Transform& eye, float fieldOfViewAngl
 }
 
 void EnemyRadar::canHear(const host::Transform& ear, float threshold, float radius) {
-  host::Physics::OverlapSphere(ear.position(), radius, candidates_);
-  if (candidates_.empty()) return;  // nothing in range: keep the last verdict
-  bool heard = false;
+  // The player is heard when one of its colliders is in range and one of its sources plays
+  // louder than the threshold. A quiet player is heard by no one, so then only whether anything
+  // at all is in range matters (nothing keeps the last verdict): asked without listing it all.
   host::GameObject* target = targetObject.get();
+  bool loud = false;
   if (target) {
-    for (host::Collider* c : candidates_) {
-      if (&c->gameObject() != target) continue;
-      sources_.clear();
-      target->GetComponents<host::AudioSource>(sources_);
-      for (host::AudioSource* s : sources_)
-        if (s->isPlaying() && s->volume > threshold) {
-          heard = true;
-          break;
-        }
-      break;  // the player's sources give the same verdict for each of its colliders
-    }
+    sources_.clear();
+    target->GetComponents<host::AudioSource>(sources_);
+    for (host::AudioSource* s : sources_)
+      if (s->isPlaying() && s->volume > threshold) {
+        loud = true;
+        break;
+      }
   }
+  bool heard = false;
+  if (!loud) {
+    if (!host::Physics::CheckSphere(ear.position(), radius)) return;  // nothing in range: keep the last verdict
+  } else {
+    host::Physics::OverlapSphere(ear.position(), radius, candidates_);
+    if (candidates_.empty()) return;
+    for (host::Collider* c : candidates_)
+      if (&c->gameObject() == target) {
+        heard = true;
+        break;
+      }
+  }
+  if (EnemyAI* ai = ControllerOf(ear)) ai->isSeeking = heard;
+}
+
+EnemyAI* EnemyRadar::ControllerOf(const host::Transform& ear) {
+  // Looked up again only when the ear moved to another parent or the one found is gone (or was
+  // never there): every sensor asks this every frame, and the search casts each component.
   host::Transform* parent = ear.parent();
-  if (EnemyAI* ai = parent ? parent->gameObject().GetComponent<EnemyAI>() : nullptr) ai->isSeeking = heard;
+  EnemyAI* ai = earParent_ == parent ? earController_.get() : nullptr;
+  if (!ai) {
+    ai = parent ? parent->gameObject().GetComponent<EnemyAI>() : nullptr;
+    earParent_ = parent;
+    earController_ = ai;
+  }
+  return ai;
 }
 
 host::Routine EnemyRadar::ClearSeenObjects() {

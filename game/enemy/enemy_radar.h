@@ -47,12 +47,17 @@ class EnemyRadar : public host::Behaviour {
 
  private:
   EnemyAI* Controller() const;
+  // The EnemyAI on the ear's parent, remembered from the last call.
+  EnemyAI* ControllerOf(const host::Transform& ear);
   host::Routine ClearSeenObjects();
 
   bool listCreated_ = false;
   // Query results, reused from frame to frame.
   std::vector<host::Collider*> candidates_;
+  std::vector<host::Vector3> candidatePositions_;  // of the candidates' transforms
   std::vector<host::AudioSource*> sources_;
+  const host::Transform* earParent_ = nullptr;
+  host::Ref<EnemyAI> earController_;
 };
 
 }  // namespace Hollin::Vexar::Enemy

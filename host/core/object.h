@@ -94,6 +94,9 @@ class Ref {
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
   bool operator==(const T* o) const { return get() == o; }
+  // Whether this refers to `object`, a live object: decided on the handle alone, without the
+  // table lookup get() makes (for scans of many references against one object).
+  bool Refers(const T& object) const { return slot_ == object.slot() && generation_ == object.generation(); }
   void reset() { slot_ = 0, generation_ = 0; }
 
   // Narrowing cast that reads unset when the object is not a U.

@@ -115,10 +115,10 @@ class CharacterMover {
   void Finish(CharacterController& cc) {
     self_->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos_));
     m_.world.updateSingleAabb(self_);
-    m_.grid.Update(e_.gridSlot);
     Transform& t = cc.transform();
     t.SetPosition(t.position() + FromBt(pos_ - start_));
     e_.transformVersion = t.changeCount();
+    m_.grid.Update(e_.gridSlot, t.position());
     ReportFirstTouches(cc);
   }
 

@@ -51,6 +51,15 @@ int Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Coll
   return World().OverlapSphere(center, radius, results, layerMask, triggers);
 }
 
+int Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                           std::vector<Vector3>& positions, int layerMask, QueryTriggerInteraction triggers) {
+  return World().OverlapSphere(center, radius, results, positions, layerMask, triggers);
+}
+
+bool Physics::CheckSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction triggers) {
+  return World().CheckSphere(center, radius, layerMask, triggers);
+}
+
 void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) { World().IgnoreCollision(a, b, ignore); }
 bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) { return World().GetIgnoreCollision(a, b); }
 Vector3 Physics::gravity() { return World().gravity(); }

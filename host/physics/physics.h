@@ -56,6 +56,16 @@ struct Physics {
   static int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
                            int layerMask = AllLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same, with the world position of each collider's transform in `positions` (positions[i]
+  // is results[i]->transform().position() as it is now), for a caller that looks toward what it
+  // found: the query has them at hand, where reading each transform costs a trip to memory.
+  static int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                           std::vector<Vector3>& positions, int layerMask = AllLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Whether any collider touches the sphere: OverlapSphere's answer is not empty (same tests,
+  // same filters), found without gathering or ordering the rest.
+  static bool CheckSphere(const Vector3& center, float radius, int layerMask = AllLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Contacts and triggers between the two colliders stop (or start again).
   static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
   static bool GetIgnoreCollision(const Collider& a, const Collider& b);

@@ -165,7 +165,7 @@ void PhysicsWorld::Impl::Add(Collider& c) {
   // The box the step would give it (padded by the contact threshold), so the grid's copy is
   // Bullet's from the start.
   world.updateSingleAabb(e.object3d.get());
-  e.gridSlot = grid.Insert(*e.object3d, e.collider, e.serial);
+  e.gridSlot = grid.Insert(*e.object3d, e.collider, e.serial, e.transform->position());
   c.worldIndex_ = index;
   entries.push_back(std::move(owned));
   Watch(e);

@@ -172,7 +172,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
       m.world.refreshBroadphaseProxy(e.object3d.get());  // a new proxy: file it again
       m.world.updateSingleAabb(e.object3d.get());
       m.grid.Erase(e.gridSlot);
-      e.gridSlot = m.grid.Insert(*e.object3d, e.collider, e.serial);
+      e.gridSlot = m.grid.Insert(*e.object3d, e.collider, e.serial, e.transform->position());
       ++m.layout;
     }
   }

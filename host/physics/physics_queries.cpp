@@ -127,23 +127,13 @@ struct BroadphaseRay : public btBroadphaseRayCallback {
   }
 };
 
-struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
-  const btCollisionObject* self;
-  int layerMask;
-  bool hitTriggers;
-  int stamp;
-  std::vector<std::pair<uint64_t, Collider*>>* found;
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return Accepts(proxy, layerMask, hitTriggers); }
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                           const btCollisionObjectWrapper* w1, int, int) override {
-    const btCollisionObject* other =
-        w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
-    // Each collider once (a shape may touch at several points); the stamp lives on the backend
-    // object so no component is touched until the result is kept.
-    if (cp.getDistance() > 1e-4 || other->getUserIndex3() == stamp) return 0;
-    const_cast<btCollisionObject*>(other)->setUserIndex3(stamp);
-    const ColliderEntry* e = EntryOf(other);
-    found->emplace_back(e->serial, e->collider);
+// Whether Bullet's contact test of the query sphere finds a point of the one object it is given
+// close enough to count (the engine's rule for touching).
+struct PairCallback : public btCollisionWorld::ContactResultCallback {
+  bool touched = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= 1e-4) touched = true;
     return 0;
   }
 };
@@ -151,19 +141,9 @@ struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 bool PhysicsWorld::Impl::PairTouches(btCollisionObject& o) {
-  OverlapCallback cb;
-  cb.self = &queryObject;
-  cb.layerMask = ~0;
-  cb.hitTriggers = true;
-  if (++queryStamp == 0 || queryStamp > 0x7fffffff) queryStamp = 1;
-  cb.stamp = static_cast<int>(queryStamp);
-  const size_t before = overlapFound.size();
-  cb.found = &overlapFound;
+  PairCallback cb;
   world.contactPairTest(&queryObject, &o, cb);
-  // The pair test reports into the list itself; keep the answer, not the entry.
-  const bool touched = overlapFound.size() > before;
-  overlapFound.resize(before);
-  return touched;
+  return cb.touched;
 }
 
 namespace {
@@ -230,8 +210,17 @@ int PhysicsWorld::RaycastFan(const Vector3& origin, std::span<const Vector3> dir
   m.SyncTransforms();
   const bool hitTriggers = HitsTriggers(triggers, queriesHitTriggers);
   const btVector3 from = ToBt(origin);
+  // The rays' unit directions (zero for a ray with none), and the cone that holds them.
+  m.fanDirections.clear();
+  for (const Vector3& d : directions) {
+    const float len = d.magnitude();
+    m.fanDirections.push_back(len > 1e-12f ? ToBt(d / len) : btVector3(0, 0, 0));
+  }
+  DirectionCone cone;
+  cone.Fit(m.fanDirections);
   // Every collider a ray of this length can reach has its broadphase box inside the box around
-  // the origin; those the origin is deep inside are left out (no ray hits them).
+  // the origin; those the origin is deep inside are left out (no ray hits them), and so are
+  // those wholly outside the cone of the rays.
   m.fan.clear();
   // Usually right after the sensor's sphere query from the same centre: its candidates serve.
   const Impl::Gathered& g = m.gathered;
@@ -241,35 +230,37 @@ int PhysicsWorld::RaycastFan(const Vector3& origin, std::span<const Vector3> dir
   for (const QueryShape* shape : m.gathered.shapes) {
     if (!TestAabbAgainstAabb2(shape->min, shape->max, lo, hi)) continue;
     if (!AcceptsBits(shape->bits, layerMask, hitTriggers)) continue;
+    const RayCandidate candidate(*shape, from);
+    if (!cone.MayHold(candidate.center, candidate.radius)) continue;
     btScalar inside;
     if (PointDistance(*shape, from, inside) && inside < -kDeepInside) continue;
-    m.fan.push_back({shape, {shape->min, shape->max}});
+    m.fan.push_back(candidate);
   }
 
   for (size_t i = 0; i < directions.size(); ++i) {
-    const float len = directions[i].magnitude();
-    if (!(len > 1e-12f)) continue;
-    const Vector3 dir = directions[i] / len;
+    const btVector3& dir = m.fanDirections[i];
+    if (dir.isZero()) continue;
     RayCallback cb;
     cb.layerMask = layerMask;
     cb.hitTriggers = hitTriggers;
     cb.length = distance;
-    RayAgainstShapes ray(from, ToBt(dir), distance, cb);
+    RayAgainstShapes ray(from, dir, distance, cb);
     const btVector3 span = ray.dir * distance;
     const btVector3 inverse(span.x() == 0 ? BT_LARGE_FLOAT : 1 / span.x(),
                             span.y() == 0 ? BT_LARGE_FLOAT : 1 / span.y(),
                             span.z() == 0 ? BT_LARGE_FLOAT : 1 / span.z());
     const unsigned signs[3] = {inverse.x() < 0, inverse.y() < 0, inverse.z() < 0};
     // Every candidate whose box the ray crosses before the nearest hit so far, as the world's
-    // ray test does.
-    for (const Impl::FanCandidate& c : m.fan) {
+    // ray test does (the sphere around the box turns most away first).
+    for (const RayCandidate& c : m.fan) {
       if (cb.m_closestHitFraction == 0) break;
+      if (!c.MayMeet(dir, distance * cb.m_closestHitFraction)) continue;
       btScalar enter = 0;
       if (!btRayAabb2(from, inverse, signs, c.bounds, enter, 0, cb.m_closestHitFraction)) continue;
       ray.Test(*c.shape);
     }
     if (!cb.m_collisionObject) continue;
-    FillHit(cb, origin, dir, distance, hits[i]);
+    FillHit(cb, origin, FromBt(dir), distance, hits[i]);
     ++count;
   }
   return count;
@@ -279,37 +270,74 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector
                                 QueryTriggerInteraction triggers) {
   Impl& m = *impl_;
   results.clear();
-  if (!(radius >= 0)) return 0;
+  m.Overlap(center, radius, layerMask, HitsTriggers(triggers, queriesHitTriggers));
+  for (const auto& f : m.overlapFound) results.push_back(f.second->collider);
+  return static_cast<int>(results.size());
+}
+
+int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                                std::vector<Vector3>& positions, int layerMask, QueryTriggerInteraction triggers) {
+  Impl& m = *impl_;
+  results.clear();
+  positions.clear();
+  m.Overlap(center, radius, layerMask, HitsTriggers(triggers, queriesHitTriggers));
+  for (const auto& f : m.overlapFound) {
+    results.push_back(f.second->collider);
+    positions.push_back(f.second->position);
+  }
+  return static_cast<int>(results.size());
+}
+
+bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction triggers) {
+  Impl& m = *impl_;
+  if (!(radius >= 0)) return false;
   m.SyncTransforms();
   const btScalar r = std::max(radius, 1e-4f);
   const btVector3 c = ToBt(center);
   const bool hitTriggers = HitsTriggers(triggers, queriesHitTriggers);
-  m.overlapFound.clear();
+  const btVector3 reach(r, r, r);
+  bool queryPlaced = false;
+  // The overlap's own tests, stopping at the first collider that touches.
+  return m.grid.Walk(c - reach, c + reach, [&](const QueryShape& shape) {
+    if (!AcceptsBits(shape.bits, layerMask, hitTriggers)) return false;
+    const Touch t = SphereTouches(shape, c, r);
+    if (t != Touch::Unknown) return t == Touch::Yes;
+    if (!queryPlaced) {
+      m.querySphere.setUnscaledRadius(r);
+      m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+      queryPlaced = true;
+    }
+    return m.PairTouches(*shape.object);
+  });
+}
+
+void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, int layerMask, bool hitTriggers) {
+  overlapFound.clear();
+  if (!(radius >= 0)) return;
+  SyncTransforms();
+  const btScalar r = std::max(radius, 1e-4f);
+  const btVector3 c = ToBt(center);
   // The broadphase names the colliders whose boxes reach the sphere's box (kept for a fan of
   // rays from the same centre); primitives are then decided exactly, other shapes (meshes) by
   // Bullet's test of that one pair.
-  m.Gather(c, r);
+  Gather(c, r);
   bool queryPlaced = false;
-  for (const QueryShape* shape : m.gathered.shapes) {
+  for (const QueryShape* shape : gathered.shapes) {
     if (!AcceptsBits(shape->bits, layerMask, hitTriggers)) continue;
     Touch t = SphereTouches(*shape, c, r);
     if (t == Touch::Unknown) {
       if (!queryPlaced) {
-        m.querySphere.setUnscaledRadius(r);
-        m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+        querySphere.setUnscaledRadius(r);
+        queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
         queryPlaced = true;
       }
-      t = m.PairTouches(*shape->object) ? Touch::Yes : Touch::No;
+      t = PairTouches(*shape->object) ? Touch::Yes : Touch::No;
     }
-    if (t == Touch::Yes) {
-      m.overlapFound.emplace_back(shape->serial, shape->collider);
-    }
+    if (t == Touch::Yes) overlapFound.emplace_back(shape->serial, shape);
   }
   // Creation order, so callers see the same order every time.
-  std::sort(m.overlapFound.begin(), m.overlapFound.end(),
+  std::sort(overlapFound.begin(), overlapFound.end(),
             [](const auto& x, const auto& y) { return x.first < y.first; });
-  for (auto& f : m.overlapFound) results.push_back(f.second);
-  return static_cast<int>(results.size());
 }
 
 }  // namespace host

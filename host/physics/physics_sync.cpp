@@ -51,7 +51,7 @@ void PhysicsWorld::Impl::UpdatePlacement(ColliderEntry& e) {
     if (e.dynamic) b->activate(true);
   }
   world.updateSingleAabb(o);
-  grid.Update(e.gridSlot);
+  grid.Update(e.gridSlot, e.transform->position());
   ++layout;
 }
 
@@ -133,6 +133,7 @@ void PhysicsWorld::Impl::WriteBackBodies() {
     else
       e.transform->SetPositionAndRotation(p, q);
     e.transformVersion = e.transform->changeCount();
+    grid.SetPosition(e.gridSlot, e.transform->position());
   }
 }
 

@@ -19,6 +19,7 @@ PhysicsWorld::Impl::Impl() {
   queryObject.setCollisionShape(&querySphere);
   overlapFound.reserve(256);
   fan.reserve(256);
+  fanDirections.reserve(128);
   gathered.shapes.reserve(256);
 }
 

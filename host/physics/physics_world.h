@@ -33,6 +33,9 @@ class PhysicsWorld : public Service {
                  float maxDistance, int layerMask, QueryTriggerInteraction triggers);
   int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results, int layerMask,
                     QueryTriggerInteraction triggers);
+  int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                    std::vector<Vector3>& positions, int layerMask, QueryTriggerInteraction triggers);
+  bool CheckSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction triggers);
   void IgnoreCollision(Collider& a, Collider& b, bool ignore);
   bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
   Vector3 gravity() const { return gravity_; }

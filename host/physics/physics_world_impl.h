@@ -14,6 +14,7 @@
 #include "host/physics/bullet_world.h"
 #include "host/physics/query_grid.h"
 #include "host/physics/shape_distance.h"
+#include "host/physics/shape_ray.h"
 
 namespace host {
 
@@ -64,7 +65,6 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   std::vector<ColliderEntry*> watchSlots;
   std::vector<int> freeWatchSlots;
 
-  uint32_t queryStamp = 0;
   // Bumped whenever a broadphase box or the set of objects may have changed: a sphere query's
   // broadphase candidates stay valid for a fan of rays from its centre until then.
   uint64_t layout = 0;
@@ -75,13 +75,11 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     uint64_t layout = 0;
     std::vector<const QueryShape*> shapes;
   } gathered;
-  std::vector<std::pair<uint64_t, Collider*>> overlapFound;
-  // Colliders a fan of rays may meet, with their broadphase boxes.
-  struct FanCandidate {
-    const QueryShape* shape;
-    btVector3 bounds[2];
-  };
-  std::vector<FanCandidate> fan;
+  // A sphere query's finds with their creation serials, in creation order.
+  std::vector<std::pair<uint64_t, const QueryShape*>> overlapFound;
+  // Colliders a fan of rays may meet, and the fan's directions (unit vectors).
+  std::vector<RayCandidate> fan;
+  std::vector<btVector3> fanDirections;
   btSphereShape querySphere{1.0};
   btCollisionObject queryObject;
 
@@ -124,6 +122,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   void Gather(const btVector3& center, btScalar radius);
   // Bullet's own contact test of the query sphere (placed already) against one object.
   bool PairTouches(btCollisionObject& o);
+  // The colliders touching the sphere into overlapFound.
+  void Overlap(const Vector3& center, float radius, int layerMask, bool hitTriggers);
 };
 
 }  // namespace host

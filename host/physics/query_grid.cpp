@@ -15,7 +15,7 @@ QueryGrid::QueryGrid() {
   wide_.reserve(64);
 }
 
-int QueryGrid::Insert(btCollisionObject& object, Collider* collider, uint64_t serial) {
+int QueryGrid::Insert(btCollisionObject& object, Collider* collider, uint64_t serial, const Vector3& position) {
   int slot;
   if (free_.empty()) {
     slot = static_cast<int>(records_.size());
@@ -32,8 +32,14 @@ int QueryGrid::Insert(btCollisionObject& object, Collider* collider, uint64_t se
   r.shape.Read(object);
   r.shape.collider = collider;
   r.shape.serial = serial;
+  r.shape.position = position;
   File(slot);
   return slot;
+}
+
+void QueryGrid::Update(int slot, const Vector3& position) {
+  records_[static_cast<size_t>(slot)].shape.position = position;
+  Update(slot);
 }
 
 void QueryGrid::Update(int slot) {
@@ -46,11 +52,7 @@ void QueryGrid::Update(int slot) {
     const CellItem item = ItemOf(slot);
     for (int z = z0; z <= z1; ++z)
       for (int x = x0; x <= x1; ++x)
-        for (CellItem& c : cells_[static_cast<size_t>(z * nx_ + x)])
-          if (c.slot == slot) {
-            c = item;
-            break;
-          }
+        if (CellItem* c = Find(static_cast<size_t>(z * nx_ + x), slot)) *c = item;
     return;
   }
   Unfile(slot);
@@ -107,7 +109,7 @@ void QueryGrid::File(int slot) {
   r.x0 = x0, r.z0 = z0, r.x1 = x1, r.z1 = z1;
   const CellItem item = ItemOf(slot);
   for (int z = z0; z <= z1; ++z)
-    for (int x = x0; x <= x1; ++x) cells_[static_cast<size_t>(z * nx_ + x)].push_back(item);
+    for (int x = x0; x <= x1; ++x) Push(static_cast<size_t>(z * nx_ + x), item);
 }
 
 void QueryGrid::Unfile(int slot) {
@@ -123,15 +125,35 @@ void QueryGrid::Unfile(int slot) {
     return;
   }
   for (int z = r.z0; z <= r.z1; ++z)
-    for (int x = r.x0; x <= r.x1; ++x) {
-      std::vector<CellItem>& cell = cells_[static_cast<size_t>(z * nx_ + x)];
-      auto it = std::find_if(cell.begin(), cell.end(), [&](const CellItem& c) { return c.slot == slot; });
-      if (it != cell.end()) {
-        *it = cell.back();
-        cell.pop_back();
-      }
-    }
+    for (int x = r.x0; x <= r.x1; ++x) Drop(static_cast<size_t>(z * nx_ + x), slot);
   r.x0 = 0, r.x1 = -1;
+}
+
+void QueryGrid::Push(size_t cell, const CellItem& item) {
+  const int n = counts_[cell];
+  if (n >= 0xffff) return;  // cannot happen: a cell holds what overlaps 16 square units
+  if (n < inline_)
+    items_[cell * static_cast<size_t>(inline_) + static_cast<size_t>(n)] = item;
+  else
+    spill_[cell].push_back(item);
+  counts_[cell] = static_cast<uint16_t>(n + 1);
+}
+
+QueryGrid::CellItem* QueryGrid::Find(size_t cell, int slot) {
+  for (int k = 0, n = counts_[cell]; k < n; ++k)
+    if (CellItem& c = ItemAt(cell, k); c.slot == slot) return &c;
+  return nullptr;
+}
+
+void QueryGrid::Drop(size_t cell, int slot) {
+  const int n = counts_[cell];
+  for (int k = 0; k < n; ++k) {
+    if (ItemAt(cell, k).slot != slot) continue;
+    ItemAt(cell, k) = ItemAt(cell, n - 1);
+    if (n - 1 >= inline_) spill_[cell].pop_back();
+    counts_[cell] = static_cast<uint16_t>(n - 1);
+    return;
+  }
 }
 
 void QueryGrid::Rebuild() {
@@ -143,7 +165,7 @@ void QueryGrid::Rebuild() {
     mn.setMin(c);
     mx.setMax(c);
   }
-  for (std::vector<CellItem>& cell : cells_) cell.clear();
+  for (std::vector<CellItem>& spill : spill_) spill.clear();
   wide_.clear();
   outside_ = 0;
   if (mn.x() > mx.x()) {
@@ -153,10 +175,13 @@ void QueryGrid::Rebuild() {
     originZ_ = static_cast<float>(mn.z()) - kPad;
     nx_ = std::min(kMaxCellsPerSide, static_cast<int>((mx.x() - mn.x() + 2 * kPad) / kCell) + 1);
     nz_ = std::min(kMaxCellsPerSide, static_cast<int>((mx.z() - mn.z() + 2 * kPad) / kCell) + 1);
-    cells_.resize(static_cast<size_t>(nx_ * nz_));
-    // Room for a crowd in every cell from the start, so moving objects do not allocate later.
-    if (cells_.size() <= 65536)
-      for (std::vector<CellItem>& cell : cells_) cell.reserve(8);
+    const size_t cells = static_cast<size_t>(nx_ * nz_);
+    // Room for a crowd in every cell from the start, so moving objects do not allocate later;
+    // less in a very wide grid, whose cells spill instead.
+    inline_ = cells <= 16384 ? 8 : cells <= 65536 ? 4 : 1;
+    items_.assign(cells * static_cast<size_t>(inline_), CellItem{});
+    counts_.assign(cells, 0);
+    spill_.resize(cells);
   }
   rebuild_ = false;
   for (size_t i = 0; i < records_.size(); ++i) {
@@ -173,34 +198,6 @@ int QueryGrid::Cell(btScalar v, float origin, int n) const {
   if (std::isnan(f)) return -1;
   if (f < 0) return 0;
   return f >= static_cast<float>(n) ? n - 1 : static_cast<int>(f);
-}
-
-void QueryGrid::Query(const btVector3& min, const btVector3& max, std::vector<const QueryShape*>& out) {
-  if (rebuild_) Rebuild();
-  // Objects on the wide list are on no cell: each is met once.
-  for (int slot : wide_) {
-    const QueryShape& s = records_[static_cast<size_t>(slot)].shape;
-    if (s.min.x() > max.x() || s.max.x() < min.x() || s.min.y() > max.y() || s.max.y() < min.y() ||
-        s.min.z() > max.z() || s.max.z() < min.z())
-      continue;
-    out.push_back(&s);
-  }
-  if (nx_ == 0) return;
-  int x0 = Cell(min.x(), originX_, nx_), z0 = Cell(min.z(), originZ_, nz_);
-  int x1 = Cell(max.x(), originX_, nx_), z1 = Cell(max.z(), originZ_, nz_);
-  if (x0 < 0 || z0 < 0 || x1 < 0 || z1 < 0) x0 = z0 = 0, x1 = nx_ - 1, z1 = nz_ - 1;  // not a number: all
-  const float lo[3] = {static_cast<float>(min.x()), static_cast<float>(min.y()), static_cast<float>(min.z())};
-  const float hi[3] = {static_cast<float>(max.x()), static_cast<float>(max.y()), static_cast<float>(max.z())};
-  for (int z = z0; z <= z1; ++z)
-    for (int x = x0; x <= x1; ++x)
-      for (const CellItem& c : cells_[static_cast<size_t>(z * nx_ + x)]) {
-        // An object in several of the cells read is named from the first of them only.
-        if ((c.x0 < x0 ? x0 : c.x0) != x || (c.z0 < z0 ? z0 : c.z0) != z) continue;
-        if (c.min[0] > hi[0] || c.max[0] < lo[0] || c.min[1] > hi[1] || c.max[1] < lo[1] || c.min[2] > hi[2] ||
-            c.max[2] < lo[2])
-          continue;
-        out.push_back(&records_[static_cast<size_t>(c.slot)].shape);
-      }
 }
 
 }  // namespace host

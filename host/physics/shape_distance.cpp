@@ -81,6 +81,22 @@ bool PointDistance(const QueryShape& s, const btVector3& point, btScalar& distan
 }
 
 Touch SphereTouches(const QueryShape& s, const btVector3& center, btScalar radius) {
+  if (s.kind != BOX_SHAPE_PROXYTYPE && s.kind != SPHERE_SHAPE_PROXYTYPE && s.kind != CAPSULE_SHAPE_PROXYTYPE)
+    return Touch::Unknown;
+  // The broadphase box holds the shape: a sphere clear of the box misses the shape, and one
+  // that holds the whole box touches it. Most of a sensor's candidates are one or the other, and
+  // are decided on the box alone, without the placement. The margins keep rounding out of it.
+  btScalar near2 = 0, far2 = 0;
+  for (int k = 0; k < 3; ++k) {
+    const btScalar below = s.min[k] - center[k], above = center[k] - s.max[k];
+    const btScalar gap = std::max({below, above, btScalar(0)});
+    const btScalar spread = std::max(std::fabs(below), std::fabs(above));
+    near2 += gap * gap;
+    far2 += spread * spread;
+  }
+  const btScalar clear = (radius + kTouching) * 1.0001 + kTouching;
+  if (near2 > clear * clear) return Touch::No;
+  if (far2 < radius * radius * 0.9999) return Touch::Yes;
   if (s.kind == SPHERE_SHAPE_PROXYTYPE) {
     // Sphere against sphere is decided on the centres' distance alone, with no tolerance.
     const btVector3 diff = center - s.placement.getOrigin();

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "host/core/math.h"
+
 namespace host {
 
 class Collider;
@@ -27,6 +29,9 @@ struct QueryShape {
   // alone, without reading the backend object or the engine's entry (set by the world).
   Collider* collider = nullptr;
   uint64_t serial = 0;
+  // Where the collider's transform is (its world position, as the transform gives it), for
+  // callers that look toward what a query found without reading each transform.
+  Vector3 position;
   // Copies the object's shape, placement, box and bits.
   void Read(btCollisionObject& o);
 };

@@ -120,4 +120,49 @@ Touch RayEnters(const QueryShape& s, const btVector3& from, const btVector3& dir
   }
 }
 
+namespace {
+// Room added to a candidate's sphere and taken off a cone's cosine, well above the rounding of
+// the products that decide them, so a culled shape is one no ray of the fan can touch.
+constexpr btScalar kSphereGrowth = 1e-4;  // of the radius, and as much again in units
+constexpr btScalar kConeSlack = 1e-5;
+}  // namespace
+
+RayCandidate::RayCandidate(const QueryShape& s, const btVector3& origin)
+    : shape(&s), bounds{s.min, s.max}, center((s.min + s.max) * 0.5 - origin) {
+  const btScalar r = (s.max - s.min).length() * 0.5;
+  radius = r * (1 + kSphereGrowth) + kSphereGrowth;
+}
+
+void DirectionCone::Fit(std::span<const btVector3> dirs) {
+  bounded = false;
+  btVector3 sum(0, 0, 0);
+  int count = 0;
+  for (const btVector3& d : dirs)
+    if (d.length2() > 0) sum += d, ++count;
+  const btScalar length = sum.length();
+  // Directions that nearly cancel have no axis worth the name.
+  if (count == 0 || !(length > 0.1 * count)) return;
+  axis = sum / length;
+  btScalar least = 1;
+  for (const btVector3& d : dirs)
+    if (d.length2() > 0) least = std::min(least, axis.dot(d));
+  cosHalf = least - kConeSlack;
+  // Wider than a half space: everything in front of the origin may be met; not worth a test.
+  if (!(cosHalf > 0.05)) return;
+  sinHalf = std::sqrt(std::max<btScalar>(0, 1 - cosHalf * cosHalf));
+  bounded = true;
+}
+
+bool DirectionCone::MayHold(const btVector3& center, btScalar radius) const {
+  if (!bounded) return true;
+  const btScalar distance = center.length();
+  if (distance <= radius) return true;  // the apex is inside the sphere
+  // The sphere spans the angle asin(radius / distance) around its centre's direction; it may
+  // meet the cone when its centre is within that angle of the cone's half angle (both at most a
+  // right angle, so the sum's cosine decides).
+  const btScalar sinSpan = radius / distance, cosSpan = std::sqrt(1 - sinSpan * sinSpan);
+  const btScalar cosReach = cosHalf * cosSpan - sinHalf * sinSpan;
+  return axis.dot(center) / distance >= cosReach - kConeSlack;
+}
+
 }  // namespace host

@@ -203,6 +203,32 @@ INSTANTIATE_TEST_SUITE_P(
                       HearingCase{"HearingOffNeverSets", false, {{0.9f, true}}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Hearing, ALoudPlayerOutOfRangeIsNotHeardAndNothingInRangeKeepsTheVerdict) {
+  EnemyScene s;
+  s.Bake();
+  auto& player = s.Player(AtAngle(180, 20));  // beyond the hearing radius (15)
+  auto clip = host::AudioClip::CreateSilent("shots", 30.0);
+  auto* src = player.AddComponent<host::AudioSource>();
+  src->clip = clip.get();
+  src->volume = 0.9f;
+  src->Play();
+  Enemy e = s.MakeEnemy({0, 0, 0});
+  e.ai->isSeeking = true;
+  s.Step();
+  EXPECT_FALSE(e.ai->isSeeking);  // the floor and the enemy's own colliders are in range
+  // Loud, but nothing at all near an ear far above the level: the verdict stays.
+  auto& ear = s.world().Create("Ear", e.body);
+  ear.transform().SetLocalPosition({0, 500, 0});
+  e.ai->isSeeking = true;
+  e.radar()->canHear(ear.transform(), 0.35f, 15);
+  EXPECT_TRUE(e.ai->isSeeking);
+  // An ear beside the player: heard.
+  ear.transform().SetPosition(player.transform().position() + host::Vector3(2, 0, 0));
+  e.ai->isSeeking = false;
+  e.radar()->canHear(ear.transform(), 0.35f, 15);
+  EXPECT_TRUE(e.ai->isSeeking);
+}
+
 TEST(Hearing, NoColliderInRangeKeepsTheLastVerdict) {
   EnemyScene s;
   s.Bake();

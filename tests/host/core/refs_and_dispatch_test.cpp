@@ -47,6 +47,11 @@ TEST(Refs, ReadUnsetAfterDestroyAndThrowOnUse) {
   auto& other = world.Create("Other");
   EXPECT_FALSE(ref);
   EXPECT_TRUE(host::Ref<host::GameObject>(&other));
+  // Nor does the handle alone say it refers to the newcomer; a reference to it does.
+  EXPECT_FALSE(ref.Refers(other));
+  EXPECT_TRUE(host::Ref<host::GameObject>(&other).Refers(other));
+  EXPECT_FALSE(host::Ref<host::GameObject>(&other).Refers(world.Create("Third")));
+  EXPECT_FALSE(host::Ref<host::GameObject>().Refers(other));
 }
 
 TEST(Refs, ClassWideInstanceReadsUnsetOnceItsObjectIsGone) {

@@ -164,17 +164,23 @@ TEST_F(ExactQueriesTest, OverlapAnswersAsBulletsContactTestAtCornersEdgesInsideA
 TEST_F(ExactQueriesTest, OverlapAgreesWithBulletOnThousandsOfPlacementsWithAndWithoutTriggers) {
   Shapes();
   std::mt19937 rng(3);
-  std::uniform_real_distribution<float> around(-2.5f, 2.5f), radius(0.02f, 1.5f);
+  std::uniform_real_distribution<float> around(-2.5f, 2.5f), radius(0.02f, 1.5f), wide(1.5f, 6);
   std::uniform_int_distribution<int> which(0, 8);
   std::vector<host::Collider*> found;
   int touching = 0;
   for (int i = 0; i < 4000; ++i) {
     const Vector3 c(static_cast<float>(which(rng)) * 10 + around(rng), around(rng), around(rng));
-    const float r = radius(rng);
+    // Some spheres hold whole shapes, or reach just short of them.
+    const float r = i % 4 == 3 ? wide(rng) : radius(rng);
     const bool triggers = i % 3 != 0;
     Physics::OverlapSphere(c, r, found, Physics::AllLayers,
                            triggers ? host::QueryTriggerInteraction::Collide : host::QueryTriggerInteraction::Ignore);
     ASSERT_EQ(Names(found), Names(BulletTouching(c, r, triggers)))
+        << "sphere at " << c.x << ", " << c.y << ", " << c.z << " radius " << r;
+    // Whether anything touches, asked alone, says the same.
+    ASSERT_EQ(Physics::CheckSphere(c, r, Physics::AllLayers,
+                                   triggers ? host::QueryTriggerInteraction::Collide : host::QueryTriggerInteraction::Ignore),
+              !found.empty())
         << "sphere at " << c.x << ", " << c.y << ", " << c.z << " radius " << r;
     touching += !found.empty();
   }
@@ -210,6 +216,31 @@ TEST_F(ExactQueriesTest, OverlapFollowsObjectsAcrossTheWorldFarOrWideOrStepped) 
   world.Step(60);  // the body falls onto the wide box
   EXPECT_LT(falling.transform().position().y, 1.0f);
   agree("after steps");
+}
+
+// A crowd packed into a few square units overflows the room the grid keeps per cell: the
+// overflow is found, moved and dropped like the rest.
+TEST_F(ExactQueriesTest, OverlapFindsCrowdsPackedIntoOnePlaceAsTheyGatherAndScatter) {
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<float> tight(-1.5f, 1.5f), pos(-30, 30), unit(-1, 1);
+  for (int i = 0; i < 40; ++i) Shape<host::SphereCollider>("P" + std::to_string(i), {pos(rng), 0, pos(rng)}).radius = 0.2f;
+  std::vector<host::Collider*> found;
+  auto agree = [&](const char* when) {
+    for (int q = 0; q < 100; ++q) {
+      const Vector3 c(unit(rng) * 3, unit(rng), unit(rng) * 3);
+      const float r = 0.3f + (unit(rng) + 1) * 1.5f;
+      Physics::OverlapSphere(c, r, found);
+      ASSERT_EQ(Names(found), Names(BulletTouching(c, r, true))) << when << " query " << q;
+    }
+  };
+  agree("spread out");
+  for (auto* c : colliders) c->transform().SetPosition({tight(rng), 0, tight(rng)});
+  agree("gathered");
+  for (size_t i = 0; i < colliders.size(); i += 3) colliders[i]->SetEnabled(false);
+  agree("some gone");
+  for (size_t i = 0; i < colliders.size(); i += 2) colliders[i]->transform().SetPosition({pos(rng), 0, pos(rng)});
+  for (size_t i = 0; i < colliders.size(); i += 3) colliders[i]->SetEnabled(true);
+  agree("half scattered");
 }
 
 TEST_F(ExactQueriesTest, RaysHitWhatBulletsRayTestHitsAtFacesCornersEdgesEndsAndFromInside) {
@@ -398,7 +429,13 @@ TEST_F(ExactQueriesTest, AFanOfRaysHitsWhatEachRayHitsAlone) {
     // Some fans start inside a shape (their own sensor volume, say).
     const Vector3 origin = f % 5 == 0 ? world.scene().roots()[static_cast<size_t>(1 + f % 100)]->transform().position()
                                       : Vector3(pos(rng), 0.2f + size(rng), pos(rng));
-    for (auto& l : lines) l = Vector3(unit(rng), 0.3f * unit(rng), unit(rng));
+    // Lines all round, or within a sensor's cone (narrow or a quarter turn wide) about a
+    // heading, where the shapes outside the cone are left out before any ray.
+    const Vector3 heading(unit(rng), 0.2f * unit(rng), unit(rng));
+    const float spread = f % 3 == 0 ? 0.0f : f % 3 == 1 ? 0.15f : 0.7f;
+    for (auto& l : lines)
+      l = spread == 0 ? Vector3(unit(rng), 0.3f * unit(rng), unit(rng))
+                      : heading.normalized() + Vector3(unit(rng), 0.3f * unit(rng), unit(rng)) * spread;
     lines[0] = {0, 0, 0};  // no direction: no hit
     const auto triggers = f % 2 ? host::QueryTriggerInteraction::UseGlobal : host::QueryTriggerInteraction::Ignore;
     const float length = f % 7 == 0 ? Physics::Infinity : 12.0f;

@@ -99,6 +99,56 @@ TEST_F(PhysicsTest, OverlapSphereReturnsEverythingTouchingInCreationOrderTrigger
   EXPECT_TRUE(found.empty());
   // Just short of the sphere B (surface at x = -1.5): not touching.
   EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1.45f, found), 0);
+  // Whether anything touches, by the same rules: triggers and layers filter it alike.
+  EXPECT_TRUE(Physics::CheckSphere({0, 0, 0}, 2.6f));
+  EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 1.45f));
+  EXPECT_TRUE(Physics::CheckSphere({3, 0, 0}, 0.1f));  // inside the trigger A
+  EXPECT_FALSE(Physics::CheckSphere({3, 0, 0}, 0.1f, Physics::AllLayers, host::QueryTriggerInteraction::Ignore));
+  EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 2.6f, 1 << 5));  // all of them on the default layer
+  EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, -1));
+}
+
+// The overlap that hands back where each collider's transform is: the same colliders, and each
+// position exactly its transform's, however the transform got there.
+TEST_F(PhysicsTest, OverlapSpherePositionsAreTheTransformsWhereverTheyMoved) {
+  host::GameObject& parent = world.Create("Parent");
+  host::GameObject& child = Box("Child", {0, 0, 0}, {1, 1, 1});
+  child.transform().SetParent(&parent.transform());
+  child.transform().SetLocalPosition({1, 0, 0});
+  child.GetComponent<host::BoxCollider>()->center = {0, 0.5f, 0};  // the shape is off the origin
+  host::GameObject& falling = Ball("Falling", {-1, 3, 0}, 0.3f);
+  Body(falling);
+  Box("Ground", {0, -1, 0}, {20, 1, 20});
+  host::GameObject& walker = world.Create("Walker");
+  walker.transform().SetPosition({0, 1.2f, 2});
+  auto& cc = world.Add<host::CharacterController>(walker);
+  host::GameObject& grows = Box("Grows", {2, 0, -2}, {1, 1, 1});
+  std::vector<host::Collider*> found, plain;
+  std::vector<Vector3> at;
+  auto agree = [&](const char* when) {
+    const int n = Physics::OverlapSphere({0, 0, 0}, 8, found, at);
+    ASSERT_EQ(n, Physics::OverlapSphere({0, 0, 0}, 8, plain)) << when;
+    ASSERT_EQ(found, plain) << when;
+    ASSERT_EQ(at.size(), found.size()) << when;
+    for (size_t i = 0; i < found.size(); ++i)
+      EXPECT_EQ(at[i], found[i]->transform().position()) << when << ": " << found[i]->gameObject().name();
+  };
+  agree("at first");
+  EXPECT_EQ(found.size(), 5u);
+  parent.transform().SetPositionAndRotation({0.5f, 0.25f, -0.5f}, host::Quaternion::Euler(0, 30, 10));
+  agree("after the parent moved and turned");
+  world.Step(20);  // the ball falls
+  EXPECT_LT(falling.transform().position().y, 2.5f);
+  agree("after steps moved a body");
+  cc.Move({0.7f, -0.5f, 0.3f});
+  agree("after the controller moved");
+  grows.transform().SetLocalScale({2, 2, 2});
+  grows.transform().SetPosition({2.5f, 0, -2});
+  world.Step();
+  agree("after a scale rebuilt a collider");
+  // Nothing touching: both lists empty.
+  EXPECT_EQ(Physics::OverlapSphere({100, 0, 0}, 1, found, at), 0);
+  EXPECT_TRUE(at.empty());
 }
 
 TEST_F(PhysicsTest, ColliderFollowsMovesParentsScaleAndActiveFlag) {
