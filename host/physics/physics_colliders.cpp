@@ -130,7 +130,6 @@ void PhysicsWorld::Impl::AddObject(ColliderEntry& e, const btTransform& placemen
   obj->setCollisionFlags(flags);
   if (e.mover) obj->setActivationState(DISABLE_DEACTIVATION);
   obj->setUserPointer(&e);
-  obj->setUserIndex3(0);
   world.addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   ++layout;
   e.object3d = std::move(obj);

@@ -336,8 +336,7 @@ void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, int layerM
     if (t == Touch::Yes) overlapFound.emplace_back(shape->serial, shape);
   }
   // Creation order, so callers see the same order every time.
-  std::sort(overlapFound.begin(), overlapFound.end(),
-            [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::sort(overlapFound.begin(), overlapFound.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
 }
 
 }  // namespace host

@@ -178,9 +178,10 @@ TEST_F(ExactQueriesTest, OverlapAgreesWithBulletOnThousandsOfPlacementsWithAndWi
     ASSERT_EQ(Names(found), Names(BulletTouching(c, r, triggers)))
         << "sphere at " << c.x << ", " << c.y << ", " << c.z << " radius " << r;
     // Whether anything touches, asked alone, says the same.
-    ASSERT_EQ(Physics::CheckSphere(c, r, Physics::AllLayers,
-                                   triggers ? host::QueryTriggerInteraction::Collide : host::QueryTriggerInteraction::Ignore),
-              !found.empty())
+    ASSERT_EQ(
+        Physics::CheckSphere(c, r, Physics::AllLayers,
+                             triggers ? host::QueryTriggerInteraction::Collide : host::QueryTriggerInteraction::Ignore),
+        !found.empty())
         << "sphere at " << c.x << ", " << c.y << ", " << c.z << " radius " << r;
     touching += !found.empty();
   }
@@ -223,7 +224,8 @@ TEST_F(ExactQueriesTest, OverlapFollowsObjectsAcrossTheWorldFarOrWideOrStepped) 
 TEST_F(ExactQueriesTest, OverlapFindsCrowdsPackedIntoOnePlaceAsTheyGatherAndScatter) {
   std::mt19937 rng(4);
   std::uniform_real_distribution<float> tight(-1.5f, 1.5f), pos(-30, 30), unit(-1, 1);
-  for (int i = 0; i < 40; ++i) Shape<host::SphereCollider>("P" + std::to_string(i), {pos(rng), 0, pos(rng)}).radius = 0.2f;
+  for (int i = 0; i < 40; ++i)
+    Shape<host::SphereCollider>("P" + std::to_string(i), {pos(rng), 0, pos(rng)}).radius = 0.2f;
   std::vector<host::Collider*> found;
   auto agree = [&](const char* when) {
     for (int q = 0; q < 100; ++q) {

@@ -120,7 +120,8 @@ TEST(RayBoundsTest, AConeKeepsEveryBoxARayOfItsFanTouchesAndDropsThoseBehind) {
   EXPECT_GT(culled, 20000);
 
   // The sensor's case: a quarter turn wide, a box behind it is dropped, one ahead kept.
-  dirs = {btVector3(1, 0, 0), btVector3(std::sqrt(0.5f), 0, std::sqrt(0.5f)), btVector3(0.9f, 0.1f, -0.3f).normalized()};
+  dirs = {btVector3(1, 0, 0), btVector3(std::sqrt(0.5f), 0, std::sqrt(0.5f)),
+          btVector3(0.9f, 0.1f, -0.3f).normalized()};
   host::DirectionCone sensor;
   sensor.Fit(dirs);
   EXPECT_TRUE(sensor.bounded);
