@@ -68,8 +68,8 @@ MeshData Sphere(float radius, float stretch, float capY = 1, int rings = 16, int
 
 // A cube of side 1 whose faces bulge into each other round the edges: the unit sphere's
 // directions pushed out toward the cube's corners (a superellipsoid).
-MeshData RoundedBox() {
-  MeshData m = Sphere(0.5f, 0, 1, 10, 12);
+MeshData RoundedBox(int rings = 10, int segments = 12) {
+  MeshData m = Sphere(0.5f, 0, 1, rings, segments);
   constexpr float k = 0.35f;  // smaller is boxier
   auto shape = [](float v, float e) { return std::copysign(std::pow(std::fabs(v), e), v); };
   for (MeshVertex& v : m.vertices) {
@@ -149,6 +149,10 @@ MeshData MeshLibrary::Build(const std::string& name) {
   if (name == "RoundedBox") return RoundedBox();
   if (name == "Limb") return Sphere(0.5f, 0.36f, 0.28f, 8, 10);
   if (name == "Ball") return Sphere(0.5f, 0, 1, 8, 12);
+  // The figures' parts with about a third of the triangles, for when they are small on screen.
+  if (name == "RoundedBox.low") return RoundedBox(6, 8);
+  if (name == "Limb.low") return Sphere(0.5f, 0.36f, 0.28f, 4, 6);
+  if (name == "Ball.low") return Sphere(0.5f, 0, 1, 4, 6);
   return Cube();
 }
 
@@ -161,7 +165,8 @@ MeshLibrary::~MeshLibrary() {
 }
 
 void MeshLibrary::Create() {
-  for (const char* name : {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad", "RoundedBox", "Limb", "Ball"}) {
+  for (const char* name : {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad", "RoundedBox", "Limb", "Ball",
+                           "RoundedBox.low", "Limb.low", "Ball.low"}) {
     const MeshData data = Build(name);
     GpuMesh g;
     for (const MeshVertex& v : data.vertices)
@@ -186,6 +191,8 @@ void MeshLibrary::Create() {
     g.indexCount = static_cast<int>(data.indices.size());
     meshes_[name] = g;
   }
+  for (const char* name : {"RoundedBox", "Limb", "Ball"})
+    meshes_[name].lowDetail = &meshes_[std::string(name) + ".low"];
 }
 
 const GpuMesh& MeshLibrary::Get(const std::string& name) const {

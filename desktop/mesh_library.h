@@ -4,7 +4,8 @@
 // facing +Y) and Quad (1 x 1 in XY, facing -Z, toward a camera behind it); and the parts our
 // figures are made of: RoundedBox (a 1-unit cube with well-rounded edges and corners) and Limb
 // (a capsule in the 1-unit cube along Y whose ends stay round when it is scaled to a limb about
-// four times as long as it is wide) and Ball (a coarser Sphere). Figures are drawn by the
+// four times as long as it is wide) and Ball (a coarser Sphere), each also with a low-detail
+// version (".low", a third of the triangles) for parts small on screen. Figures are drawn by the
 // dozen, so their parts are coarser than the primitives: a phone's vertex budget goes further. Every vertex has a
 // position, an outward normal and texture coordinates; closed meshes wind their triangles one way (seen from outside),
 // so their back faces can be culled; Plane and Quad are two-sided.
@@ -30,6 +31,9 @@ struct GpuMesh {
   int indexCount = 0;
   float radius = 0;       // of the sphere round the origin that holds every vertex, units
   bool twoSided = false;  // seen from both sides: never back-face culled
+  // The same shape with fewer triangles, drawn where this one would be small on screen (null:
+  // none). It lies inside this one's radius.
+  const GpuMesh* lowDetail = nullptr;
 };
 
 class MeshLibrary {

@@ -203,14 +203,22 @@ void SceneRenderer::Collect(const host::RenderItem& item, const Frustum& frustum
     ++stats_.culled;
     return;
   }
+  const GpuMesh* drawn = DetailFor(mesh, radius, distance);
   bool any = false;
   for (const host::Material* m : item.materials) {
     if (!m) continue;
     any = true;
     auto& list = WantsBlending(*m) ? blended_ : opaque_;
-    list.push_back({&item, m, &mesh, model, centre, radius, distance, static_cast<int>(list.size())});
+    list.push_back({&item, m, drawn, model, centre, radius, distance, static_cast<int>(list.size())});
   }
   if (!any) ++stats_.culled;  // no material: nothing to draw with
+}
+
+const GpuMesh* SceneRenderer::DetailFor(const GpuMesh& mesh, float radius, float distance) const {
+  // A figure's part under kLowDetailPixels of radius on screen shows none of the full mesh's
+  // roundness: its low-detail mesh draws the same shape for a third of the vertices, which a
+  // software rasteriser or a phone's vertex budget pays per figure, at every quality level.
+  return mesh.lowDetail && radius < distance * minPixelAngle_ * (2 * kLowDetailPixels) ? mesh.lowDetail : &mesh;
 }
 
 void SceneRenderer::RenderShadows(const host::CameraItem& camera, const host::RenderFrame& frame, float aspect,
@@ -246,7 +254,9 @@ void SceneRenderer::RenderShadows(const host::CameraItem& camera, const host::Re
     const float radius = mesh.radius * LargestScale(model);
     // Casters smaller than a couple of texels throw no shadow the map could hold.
     if (radius < minCaster || !lightFrustum.Visible(glm::vec3(model[3]), radius)) return;
-    casters_.push_back({&mesh, model, glm::determinant(glm::mat3(model)) < 0});
+    // In the map too, a part a few texels wide shows no roundness.
+    const GpuMesh* drawn = mesh.lowDetail && radius < kLowDetailPixels * shadowWorldTexel_ ? mesh.lowDetail : &mesh;
+    casters_.push_back({drawn, model, glm::determinant(glm::mat3(model)) < 0});
   };
   for (const host::RenderItem& item : frame.renderers) cast(item);
   for (const host::RenderItem& item : rigs_.parts()) cast(item);

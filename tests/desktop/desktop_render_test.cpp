@@ -233,11 +233,18 @@ TEST(DesktopMeshes, PrimitivesHaveOutwardNormalsAndEngineSizes) {
     const char* mesh;
     float extentX, extentY;  // half sizes
   };
-  for (const Case& c : {Case{"Cube", 0.5f, 0.5f}, Case{"Sphere", 0.5f, 0.5f}, Case{"Capsule", 0.5f, 1.0f},
-                        Case{"Cylinder", 0.5f, 1.0f}, Case{"Plane", 5.0f, 0.0f}, Case{"Quad", 0.5f, 0.5f},
-                        Case{"RoundedBox", 0.5f, 0.5f}, Case{"Limb", 0.5f, 0.5f}, Case{"Ball", 0.5f, 0.5f}}) {
+  for (const Case& c :
+       {Case{"Cube", 0.5f, 0.5f}, Case{"Sphere", 0.5f, 0.5f}, Case{"Capsule", 0.5f, 1.0f}, Case{"Cylinder", 0.5f, 1.0f},
+        Case{"Plane", 5.0f, 0.0f}, Case{"Quad", 0.5f, 0.5f}, Case{"RoundedBox", 0.5f, 0.5f}, Case{"Limb", 0.5f, 0.5f},
+        Case{"Ball", 0.5f, 0.5f}, Case{"RoundedBox.low", 0.5f, 0.5f}, Case{"Limb.low", 0.5f, 0.5f},
+        Case{"Ball.low", 0.5f, 0.5f}}) {
     const desktop::MeshData m = desktop::MeshLibrary::Build(c.mesh);
     ASSERT_FALSE(m.indices.empty()) << c.mesh;
+    // A low-detail part: the same extents (checked below) for well under half the triangles.
+    if (const std::string name = c.mesh; name.ends_with(".low")) {
+      EXPECT_LT(m.indices.size() * 2, desktop::MeshLibrary::Build(name.substr(0, name.size() - 4)).indices.size())
+          << c.mesh;
+    }
     float maxX = 0, maxY = 0;
     for (const auto& v : m.vertices) {
       maxX = std::max(maxX, std::fabs(v.position[0]));

@@ -1,7 +1,8 @@
 // What the renderer leaves out to save work without changing the picture, and what the
 // lowest quality level gives up: the shadow map drawn only where the view can look it up,
 // objects wholly inside the fog not drawn, and one mip level read at the lowest level; and the
-// view drawn at a lowered resolution (dynamic resolution) still covering the whole screen.
+// view drawn at a lowered resolution (dynamic resolution) still covering the whole screen; figure
+// parts small on screen drawn from their low-detail meshes.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 
+#include "desktop/mesh_library.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/screenshot.h"
 #include "desktop/shadow_map.h"
@@ -113,6 +115,23 @@ TEST_F(QualityCosts, TheLowestLevelReadsOneMipLevel) {
   EXPECT_EQ(minFilter(0), GL_LINEAR_MIPMAP_NEAREST);
   EXPECT_EQ(minFilter(2), GL_LINEAR_MIPMAP_LINEAR);
   EXPECT_EQ(minFilter(0), GL_LINEAR_MIPMAP_NEAREST) << "and back";
+}
+
+TEST_F(QualityCosts, PartsSmallOnScreenAreDrawnFromTheirLowDetailMeshes) {
+  // A figure's ball-shaped part (a head, a hand) 0.2 units across, near the camera and far off.
+  host::GameObject& ball = Add("Head", {kCentre.x, kCentre.y + 7, kCentre.z}, {0.2f, 0.2f, 0.2f});
+  ball.GetComponent<host::MeshRenderer>()->mesh = "Ball";
+  const int near = Draw().triangles;
+  ball.transform().SetPosition({kCentre.x, kCentre.y - 30, kCentre.z});
+  const int far = Draw().triangles;
+  const int full = static_cast<int>(desktop::MeshLibrary::Build("Ball").indices.size() / 3);
+  const int low = static_cast<int>(desktop::MeshLibrary::Build("Ball.low").indices.size() / 3);
+  EXPECT_EQ(near - far, full - low) << "2.5 units off it is round; 39.5 units off, a few pixels";
+  // A plain cube has no other version.
+  ball.GetComponent<host::MeshRenderer>()->mesh = "Cube";
+  const int cubeFar = Draw().triangles;
+  ball.transform().SetPosition({kCentre.x, kCentre.y + 7, kCentre.z});
+  EXPECT_EQ(Draw().triangles, cubeFar);
 }
 
 TEST_F(QualityCosts, ALoweredRenderScaleStillFillsTheScreen) {
