@@ -114,8 +114,9 @@ class SceneRenderer {
   void SetCameraValues(const host::RenderFrame& frame, const CameraSetup& c);
   void BuildDrawList(const host::RenderFrame& frame, const Frustum& frustum, const glm::vec3& eye);
   void Collect(const host::RenderItem& item, const Frustum& frustum, const glm::vec3& eye);
-  // The mesh to draw for one of `radius` units at `distance`: its low-detail version when small on screen.
-  const GpuMesh* DetailFor(const GpuMesh& mesh, float radius, float distance) const;
+  // The mesh to draw for one of `radius` units: its low-detail version when that is under
+  // `smallRadius` (kLowDetailPixels on screen or in the shadow map, in units).
+  static const GpuMesh* DetailFor(const GpuMesh& mesh, float radius, float smallRadius);
   void RenderShadows(const host::CameraItem& camera, const host::RenderFrame& frame, float aspect,
                      const glm::vec3& lightDir);
 

@@ -146,6 +146,19 @@ bool PhysicsWorld::Impl::PairTouches(btCollisionObject& o) {
   return cb.touched;
 }
 
+bool PhysicsWorld::Impl::SphereTouchesShape(const QueryShape& shape, const btVector3& c, btScalar r, int layerMask,
+                                            bool hitTriggers, bool& queryPlaced) {
+  if (!AcceptsBits(shape.bits, layerMask, hitTriggers)) return false;
+  const Touch t = SphereTouches(shape, c, r);
+  if (t != Touch::Unknown) return t == Touch::Yes;
+  if (!queryPlaced) {
+    querySphere.setUnscaledRadius(r);
+    queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+    queryPlaced = true;
+  }
+  return PairTouches(*shape.object);
+}
+
 namespace {
 
 bool HitsTriggers(QueryTriggerInteraction triggers, bool queriesHitTriggers) {
@@ -299,15 +312,7 @@ bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, int layerMas
   bool queryPlaced = false;
   // The overlap's own tests, stopping at the first collider that touches.
   return m.grid.Walk(c - reach, c + reach, [&](const QueryShape& shape) {
-    if (!AcceptsBits(shape.bits, layerMask, hitTriggers)) return false;
-    const Touch t = SphereTouches(shape, c, r);
-    if (t != Touch::Unknown) return t == Touch::Yes;
-    if (!queryPlaced) {
-      m.querySphere.setUnscaledRadius(r);
-      m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
-      queryPlaced = true;
-    }
-    return m.PairTouches(*shape.object);
+    return m.SphereTouchesShape(shape, c, r, layerMask, hitTriggers, queryPlaced);
   });
 }
 
@@ -322,19 +327,9 @@ void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, int layerM
   // Bullet's test of that one pair.
   Gather(c, r);
   bool queryPlaced = false;
-  for (const QueryShape* shape : gathered.shapes) {
-    if (!AcceptsBits(shape->bits, layerMask, hitTriggers)) continue;
-    Touch t = SphereTouches(*shape, c, r);
-    if (t == Touch::Unknown) {
-      if (!queryPlaced) {
-        querySphere.setUnscaledRadius(r);
-        queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
-        queryPlaced = true;
-      }
-      t = PairTouches(*shape->object) ? Touch::Yes : Touch::No;
-    }
-    if (t == Touch::Yes) overlapFound.emplace_back(shape->serial, shape);
-  }
+  for (const QueryShape* shape : gathered.shapes)
+    if (SphereTouchesShape(*shape, c, r, layerMask, hitTriggers, queryPlaced))
+      overlapFound.emplace_back(shape->serial, shape);
   // Creation order, so callers see the same order every time.
   std::sort(overlapFound.begin(), overlapFound.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
 }

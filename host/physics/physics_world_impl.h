@@ -122,6 +122,11 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   void Gather(const btVector3& center, btScalar radius);
   // Bullet's own contact test of the query sphere (placed already) against one object.
   bool PairTouches(btCollisionObject& o);
+  // Whether one shape passing the layer and trigger filters touches the sphere (c, r): primitives
+  // decided exactly, other shapes by PairTouches, the query sphere placed the first time one of
+  // those comes up in a query (`queryPlaced`, false at its start).
+  bool SphereTouchesShape(const QueryShape& shape, const btVector3& c, btScalar r, int layerMask, bool hitTriggers,
+                          bool& queryPlaced);
   // The colliders touching the sphere into overlapFound.
   void Overlap(const Vector3& center, float radius, int layerMask, bool hitTriggers);
 };

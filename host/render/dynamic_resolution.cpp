@@ -20,10 +20,6 @@ float StepAtOrBelow(float scale) {
 
 }  // namespace
 
-void DynamicResolution::SetTargetFrameRate(double framesPerSecond) {
-  if (framesPerSecond > 0 && std::isfinite(framesPerSecond)) budgetMs_ = 1000.0 / framesPerSecond;
-}
-
 void DynamicResolution::SetRange(float lowest, float highest) {
   highest = std::clamp(highest, kStep, 1.0f);
   lowest = std::clamp(lowest, kStep, highest);
@@ -41,7 +37,7 @@ float DynamicResolution::Observe(double frameMs) {
   frames_ = 0;
   std::nth_element(window_.begin(), window_.begin() + kWindow / 2, window_.end());
   const double median = window_[kWindow / 2];
-  if (median > kOver * budgetMs_ && scale_ > lowest_)
+  if (median > kOver * kBudgetMs && scale_ > lowest_)
     scale_ = Lower(median);
   else if (scale_ < highest_)
     scale_ = Raise(median);
@@ -52,7 +48,7 @@ float DynamicResolution::Lower(double medianMs) const {
   // The view's pixels cost by their number, the square of the scale: the scale that would bring
   // the frame to the aim if all of it were pixels. The rest of the frame does not shrink, so the
   // next window may step again.
-  const float wanted = scale_ * static_cast<float>(std::sqrt(kAim * budgetMs_ / medianMs));
+  const float wanted = scale_ * static_cast<float>(std::sqrt(kAim * kBudgetMs / medianMs));
   float next = std::min(StepAtOrBelow(wanted), StepAtOrBelow(scale_ - kStep * 0.5f));
   if (scale_ >= 1.0f) next = std::min(next, kHighestBelowFull);
   return std::max(lowest_, next);
@@ -62,7 +58,7 @@ float DynamicResolution::Raise(double medianMs) const {
   float next = std::min(highest_, StepAtOrBelow(scale_ + kStep * 1.5f));
   if (highest_ >= 1.0f && next > kHighestBelowFull + kStep * 0.5f) next = 1.0f;
   const double expected = medianMs * (next * next) / (scale_ * scale_);
-  return expected < kAim * budgetMs_ ? next : scale_;
+  return expected < kAim * kBudgetMs ? next : scale_;
 }
 
 }  // namespace host

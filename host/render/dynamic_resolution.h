@@ -18,9 +18,8 @@ class DynamicResolution {
   // this and 1, where the pixels saved would not pay for it.
   static constexpr float kHighestBelowFull = 0.85f;
 
-  // The frame rate to hold, frames per second; at most one frame's time is the budget.
-  void SetTargetFrameRate(double framesPerSecond);
-  double budgetMs() const { return budgetMs_; }
+  // The frame's budget: 30 fps, the rate a phone game holds.
+  static constexpr double kBudgetMs = 1000.0 / 30.0;
   // The scales allowed: the quality level's floor and its own scale (the starting point).
   // A new range starts again from its top.
   void SetRange(float lowest, float highest);
@@ -32,7 +31,6 @@ class DynamicResolution {
   float Lower(double medianMs) const;
   float Raise(double medianMs) const;
 
-  double budgetMs_ = 1000.0 / 30.0;
   float lowest_ = 1, highest_ = 1, scale_ = 1;
   std::array<double, kWindow> window_{};
   int frames_ = 0;

@@ -20,7 +20,6 @@
 #include "host/render/material.h"
 #include "host/render/mesh_renderer.h"
 #include "host/render/render_system.h"
-#include "host/render/shader.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
 #include "host/services.h"
@@ -98,8 +97,7 @@ class DesktopEffects : public desktop_test::RenderFixtureTest {
   void SetUp() override {
     RenderFixtureTest::SetUp();
     if (HasFatalFailure()) return;
-    blue_ = std::make_unique<host::Material>(host::Shader::FindQuiet("Unlit"));
-    blue_->SetColor({0, 0, 1, 1});
+    blue_ = MakeMaterial("Unlit", {0, 0, 1, 1});
   }
 
   // A character standing at `feet`: the animator on the root, the capsule on a child raised

@@ -19,7 +19,6 @@
 #include "host/render/mesh_renderer.h"
 #include "host/render/quality_settings.h"
 #include "host/render/render_system.h"
-#include "host/render/shader.h"
 #include "render_fixture.h"
 
 // Every heap allocation of this test program is counted, so a test can show a stretch of code
@@ -51,8 +50,7 @@ class DesktopShadow : public desktop_test::RenderFixtureTest {
   void SetUp() override {
     RenderFixtureTest::SetUp();
     if (HasFatalFailure()) return;
-    grey_ = std::make_unique<host::Material>(host::Shader::FindQuiet("Standard"));
-    grey_->SetColor({0.8f, 0.8f, 0.8f, 1});
+    grey_ = MakeMaterial("Standard", {0.8f, 0.8f, 0.8f, 1});
     grey_->SetFloat("_Glossiness", 0);
     Add("Floor", {kCentre.x, 0, kCentre.z}, {20, 1, 20});
     // A box 1 to 2 units over the floor: the sun (50 degrees down, shining toward +Z) throws

@@ -20,7 +20,6 @@
 #include "host/render/quality_settings.h"
 #include "host/render/render_settings.h"
 #include "host/render/render_system.h"
-#include "host/render/shader.h"
 #include "render_fixture.h"
 
 namespace {
@@ -36,8 +35,7 @@ class QualityCosts : public desktop_test::RenderFixtureTest {
   void SetUp() override {
     RenderFixtureTest::SetUp();
     if (HasFatalFailure()) return;
-    grey_ = std::make_unique<host::Material>(host::Shader::FindQuiet("Standard"));
-    grey_->SetColor({0.8f, 0.8f, 0.8f, 1});
+    grey_ = MakeMaterial("Standard", {0.8f, 0.8f, 0.8f, 1});
     LookDownFrom({kCentre.x, kCentre.y + 9.5f, kCentre.z});
     std::string error;
     ASSERT_TRUE(renderer_.Create(runtime_.window().es(), error)) << error;

@@ -13,6 +13,7 @@
 #include "host/engine.h"
 #include "host/render/material.h"
 #include "host/render/mesh_renderer.h"
+#include "host/render/shader.h"
 #include "host/scene/asset_database.h"
 #include "host/scene/scene_service.h"
 #include "host/services.h"
@@ -44,6 +45,13 @@ class RenderFixtureTest : public ::testing::Test {
     engine_->Frame();
     ASSERT_NE(engine_->activeScene(), nullptr);
     ASSERT_EQ(engine_->activeScene()->name(), "RenderFixture");
+  }
+
+  // A material of the named shader in one colour.
+  static std::unique_ptr<host::Material> MakeMaterial(const char* shader, const host::Color& color) {
+    auto m = std::make_unique<host::Material>(host::Shader::FindQuiet(shader));
+    m->SetColor(color);
+    return m;
   }
 
   // A cube scaled to `size`, centred at `at`, drawn with `material`.

@@ -22,10 +22,7 @@ float Play(DynamicResolution& d, const Device& device, int frames) {
 
 class DynamicResolutionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    d.SetTargetFrameRate(30);
-    d.SetRange(0.7f, 1.0f);
-  }
+  void SetUp() override { d.SetRange(0.7f, 1.0f); }
   DynamicResolution d;
 };
 
@@ -39,7 +36,7 @@ TEST_F(DynamicResolutionTest, LongFramesLowerTheScaleUntilTheFrameFitsAndItHolds
   const float settled = Play(d, slow, 240);
   EXPECT_LT(settled, DynamicResolution::kHighestBelowFull + 1e-4f);
   EXPECT_GE(settled, 0.7f);
-  EXPECT_LT(slow.FrameAt(settled), d.budgetMs());
+  EXPECT_LT(slow.FrameAt(settled), DynamicResolution::kBudgetMs);
   // Settled: it does not swing back and forth.
   EXPECT_FLOAT_EQ(Play(d, slow, 600), settled);
 }
@@ -59,8 +56,6 @@ TEST_F(DynamicResolutionTest, BadTimesAreIgnored) {
   for (double t : {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
     for (int i = 0; i < 60; ++i) d.Observe(t);
   EXPECT_FLOAT_EQ(d.scale(), 1.0f);
-  d.SetTargetFrameRate(0);  // no frame rate: the budget stays
-  EXPECT_DOUBLE_EQ(d.budgetMs(), 1000.0 / 30.0);
 }
 
 TEST_F(DynamicResolutionTest, ANewRangeStartsFromItsTopAndAFixedRangeNeverMoves) {
