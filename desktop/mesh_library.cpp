@@ -58,10 +58,12 @@ MeshData Sphere(float radius, float stretch, float capY = 1, int rings = 16, int
       }
     }
   }
+  // The pole rows are single points: their bands need one triangle per segment, not two.
   for (int r = 0; r + 1 < rows; ++r)
     for (int g = 0; g < segments; ++g) {
       const unsigned a = r * (segments + 1) + g, b = a + segments + 1;
-      for (unsigned i : {a, b, a + 1, a + 1, b, b + 1}) m.indices.push_back(i);
+      if (r > 0) m.indices.insert(m.indices.end(), {a, b, a + 1});
+      if (r + 2 < rows) m.indices.insert(m.indices.end(), {a + 1, b, b + 1});
     }
   return m;
 }
@@ -82,9 +84,8 @@ MeshData RoundedBox(int rings = 10, int segments = 12) {
   return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int segments = 24) {
   MeshData m;
-  const int segments = 24;
   for (int g = 0; g <= segments; ++g) {
     const float theta = 2 * kPi * g / segments;
     const float x = std::cos(theta), z = std::sin(theta);
@@ -149,10 +150,20 @@ MeshData MeshLibrary::Build(const std::string& name) {
   if (name == "RoundedBox") return RoundedBox();
   if (name == "Limb") return Sphere(0.5f, 0.36f, 0.28f, 8, 10);
   if (name == "Ball") return Sphere(0.5f, 0, 1, 8, 12);
-  // The figures' parts with about a third of the triangles, for when they are small on screen.
+  // The round shapes again with fewer triangles, for when they are small on screen: ".low" for
+  // a few pixels across, ".tiny" for fewer still.
+  if (name == "Sphere.low") return Sphere(0.5f, 0, 1, 8, 12);
+  if (name == "Sphere.tiny") return Sphere(0.5f, 0, 1, 4, 6);
+  if (name == "Capsule.low") return Sphere(0.5f, 0.5f, 1, 8, 12);
+  if (name == "Capsule.tiny") return Sphere(0.5f, 0.5f, 1, 4, 6);
+  if (name == "Cylinder.low") return Cylinder(12);
+  if (name == "Cylinder.tiny") return Cylinder(6);
   if (name == "RoundedBox.low") return RoundedBox(6, 8);
+  if (name == "RoundedBox.tiny") return Cube();  // a few pixels show no rounding
   if (name == "Limb.low") return Sphere(0.5f, 0.36f, 0.28f, 4, 6);
+  if (name == "Limb.tiny") return Sphere(0.5f, 0.36f, 0.28f, 2, 6);
   if (name == "Ball.low") return Sphere(0.5f, 0, 1, 4, 6);
+  if (name == "Ball.tiny") return Sphere(0.5f, 0, 1, 2, 6);
   return Cube();
 }
 
@@ -165,8 +176,7 @@ MeshLibrary::~MeshLibrary() {
 }
 
 void MeshLibrary::Create() {
-  for (const char* name : {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad", "RoundedBox", "Limb", "Ball",
-                           "RoundedBox.low", "Limb.low", "Ball.low"}) {
+  for (const std::string& name : Names()) {
     const MeshData data = Build(name);
     GpuMesh g;
     for (const MeshVertex& v : data.vertices)
@@ -191,8 +201,21 @@ void MeshLibrary::Create() {
     g.indexCount = static_cast<int>(data.indices.size());
     meshes_[name] = g;
   }
-  for (const char* name : {"RoundedBox", "Limb", "Ball"})
-    meshes_[name].lowDetail = &meshes_[std::string(name) + ".low"];
+  for (const char* name : kRoundShapes) {
+    GpuMesh& full = meshes_[name];
+    GpuMesh& low = meshes_[std::string(name) + ".low"];
+    full.lowDetail = &low;
+    full.lowDetailPixels = kLowPixels;
+    low.lowDetail = &meshes_[std::string(name) + ".tiny"];
+    low.lowDetailPixels = kTinyPixels;
+  }
+}
+
+std::vector<std::string> MeshLibrary::Names() {
+  std::vector<std::string> names = {"Cube", "Plane", "Quad"};
+  for (const char* name : kRoundShapes)
+    for (const char* suffix : {"", ".low", ".tiny"}) names.push_back(std::string(name) + suffix);
+  return names;
 }
 
 const GpuMesh& MeshLibrary::Get(const std::string& name) const {

@@ -204,7 +204,7 @@ void SceneRenderer::Collect(const host::RenderItem& item, const Frustum& frustum
     return;
   }
   // minPixelAngle_ is half a pixel's angle.
-  const GpuMesh* drawn = DetailFor(mesh, radius, distance * minPixelAngle_ * (2 * kLowDetailPixels));
+  const GpuMesh* drawn = DetailFor(mesh, radius, distance * minPixelAngle_ * 2);
   bool any = false;
   for (const host::Material* m : item.materials) {
     if (!m) continue;
@@ -215,11 +215,13 @@ void SceneRenderer::Collect(const host::RenderItem& item, const Frustum& frustum
   if (!any) ++stats_.culled;  // no material: nothing to draw with
 }
 
-const GpuMesh* SceneRenderer::DetailFor(const GpuMesh& mesh, float radius, float smallRadius) {
-  // A figure's part this small shows none of the full mesh's roundness: its low-detail mesh
-  // draws the same shape for a third of the vertices, which a software rasteriser or a phone's
-  // vertex budget pays per figure, at every quality level.
-  return mesh.lowDetail && radius < smallRadius ? mesh.lowDetail : &mesh;
+const GpuMesh* SceneRenderer::DetailFor(const GpuMesh& mesh, float radius, float pixel) {
+  // A round shape this small shows none of the full mesh's roundness: its low-detail versions
+  // draw the same shape for a fraction of the vertices, which a software rasteriser or a
+  // phone's vertex budget pays per figure, at every quality level.
+  const GpuMesh* drawn = &mesh;
+  while (drawn->lowDetail && radius < drawn->lowDetailPixels * pixel) drawn = drawn->lowDetail;
+  return drawn;
 }
 
 void SceneRenderer::RenderShadows(const host::CameraItem& camera, const host::RenderFrame& frame, float aspect,
@@ -256,8 +258,7 @@ void SceneRenderer::RenderShadows(const host::CameraItem& camera, const host::Re
     // Casters smaller than a couple of texels throw no shadow the map could hold.
     if (radius < minCaster || !lightFrustum.Visible(glm::vec3(model[3]), radius)) return;
     // In the map too, a part a few texels wide shows no roundness.
-    casters_.push_back(
-        {DetailFor(mesh, radius, kLowDetailPixels * shadowWorldTexel_), model, glm::determinant(glm::mat3(model)) < 0});
+    casters_.push_back({DetailFor(mesh, radius, shadowWorldTexel_), model, glm::determinant(glm::mat3(model)) < 0});
   };
   for (const host::RenderItem& item : frame.renderers) cast(item);
   for (const host::RenderItem& item : rigs_.parts()) cast(item);

@@ -114,9 +114,9 @@ class SceneRenderer {
   void SetCameraValues(const host::RenderFrame& frame, const CameraSetup& c);
   void BuildDrawList(const host::RenderFrame& frame, const Frustum& frustum, const glm::vec3& eye);
   void Collect(const host::RenderItem& item, const Frustum& frustum, const glm::vec3& eye);
-  // The mesh to draw for one of `radius` units: its low-detail version when that is under
-  // `smallRadius` (kLowDetailPixels on screen or in the shadow map, in units).
-  static const GpuMesh* DetailFor(const GpuMesh& mesh, float radius, float smallRadius);
+  // The mesh to draw for one of `radius` units where a pixel (of the target, or a texel of the
+  // shadow map) spans `pixel` units: the coarsest version whose threshold it is under.
+  static const GpuMesh* DetailFor(const GpuMesh& mesh, float radius, float pixel);
   void RenderShadows(const host::CameraItem& camera, const host::RenderFrame& frame, float aspect,
                      const glm::vec3& lightDir);
 
@@ -167,9 +167,6 @@ class SceneRenderer {
   std::vector<const host::RenderTexture*> liveTargets_;
   int pixelLights_ = 8;
   float renderScale_ = 0;  // dynamic resolution's scale; 0: the quality level's
-  // Radius on screen (pixels of the target, or texels of the shadow map) under which a mesh with
-  // a low-detail version is drawn from it.
-  static constexpr float kLowDetailPixels = 8;
   bool shadowReady_ = false;
   glm::mat4 shadowMatrix_{1};
   float shadowDistance_ = 0;

@@ -233,17 +233,26 @@ TEST(DesktopMeshes, PrimitivesHaveOutwardNormalsAndEngineSizes) {
     const char* mesh;
     float extentX, extentY;  // half sizes
   };
-  for (const Case& c :
-       {Case{"Cube", 0.5f, 0.5f}, Case{"Sphere", 0.5f, 0.5f}, Case{"Capsule", 0.5f, 1.0f}, Case{"Cylinder", 0.5f, 1.0f},
-        Case{"Plane", 5.0f, 0.0f}, Case{"Quad", 0.5f, 0.5f}, Case{"RoundedBox", 0.5f, 0.5f}, Case{"Limb", 0.5f, 0.5f},
-        Case{"Ball", 0.5f, 0.5f}, Case{"RoundedBox.low", 0.5f, 0.5f}, Case{"Limb.low", 0.5f, 0.5f},
-        Case{"Ball.low", 0.5f, 0.5f}}) {
+  std::vector<Case> cases = {Case{"Cube", 0.5f, 0.5f},       Case{"Sphere", 0.5f, 0.5f}, Case{"Capsule", 0.5f, 1.0f},
+                             Case{"Cylinder", 0.5f, 1.0f},   Case{"Plane", 5.0f, 0.0f},  Case{"Quad", 0.5f, 0.5f},
+                             Case{"RoundedBox", 0.5f, 0.5f}, Case{"Limb", 0.5f, 0.5f},   Case{"Ball", 0.5f, 0.5f}};
+  // Every round shape's coarser versions: the same extents (checked below) for at most half the
+  // triangles of the version before.
+  std::vector<std::string> names;
+  for (const char* shape : desktop::MeshLibrary::kRoundShapes)
+    for (const char* suffix : {".low", ".tiny"}) names.push_back(std::string(shape) + suffix);
+  for (const std::string& name : names) {
+    const Case& full = *std::find_if(cases.begin(), cases.end(),
+                                     [&](const Case& c) { return name.starts_with(std::string(c.mesh) + "."); });
+    cases.push_back({name.c_str(), full.extentX, full.extentY});
+  }
+  for (const Case& c : cases) {
     const desktop::MeshData m = desktop::MeshLibrary::Build(c.mesh);
     ASSERT_FALSE(m.indices.empty()) << c.mesh;
-    // A low-detail part: the same extents (checked below) for well under half the triangles.
-    if (const std::string name = c.mesh; name.ends_with(".low")) {
-      EXPECT_LT(m.indices.size() * 2, desktop::MeshLibrary::Build(name.substr(0, name.size() - 4)).indices.size())
-          << c.mesh;
+    const std::string name = c.mesh;
+    if (const size_t dot = name.find('.'); dot != std::string::npos) {
+      const std::string before = name.ends_with(".tiny") ? name.substr(0, dot) + ".low" : name.substr(0, dot);
+      EXPECT_LE(m.indices.size() * 2, desktop::MeshLibrary::Build(before).indices.size()) << c.mesh;
     }
     float maxX = 0, maxY = 0;
     for (const auto& v : m.vertices) {

@@ -115,21 +115,23 @@ TEST_F(QualityCosts, TheLowestLevelReadsOneMipLevel) {
   EXPECT_EQ(minFilter(0), GL_LINEAR_MIPMAP_NEAREST) << "and back";
 }
 
-TEST_F(QualityCosts, PartsSmallOnScreenAreDrawnFromTheirLowDetailMeshes) {
-  // A figure's ball-shaped part (a head, a hand) 0.2 units across, near the camera and far off.
+TEST_F(QualityCosts, ShapesSmallOnScreenAreDrawnFromTheirLowDetailMeshes) {
+  // A figure's ball-shaped part (a head, a hand) 0.2 units across: round near the camera, from
+  // its low mesh at a few pixels, from its tiny one further off. A plain cube has no other.
   host::GameObject& ball = Add("Head", {kCentre.x, kCentre.y + 7, kCentre.z}, {0.2f, 0.2f, 0.2f});
-  ball.GetComponent<host::MeshRenderer>()->mesh = "Ball";
-  const int near = Draw().triangles;
-  ball.transform().SetPosition({kCentre.x, kCentre.y - 30, kCentre.z});
-  const int far = Draw().triangles;
-  const int full = static_cast<int>(desktop::MeshLibrary::Build("Ball").indices.size() / 3);
-  const int low = static_cast<int>(desktop::MeshLibrary::Build("Ball.low").indices.size() / 3);
-  EXPECT_EQ(near - far, full - low) << "2.5 units off it is round; 39.5 units off, a few pixels";
-  // A plain cube has no other version.
-  ball.GetComponent<host::MeshRenderer>()->mesh = "Cube";
-  const int cubeFar = Draw().triangles;
-  ball.transform().SetPosition({kCentre.x, kCentre.y + 7, kCentre.z});
-  EXPECT_EQ(Draw().triangles, cubeFar);
+  auto triangles = [](const char* mesh) {
+    return static_cast<int>(desktop::MeshLibrary::Build(mesh).indices.size() / 3);
+  };
+  auto drawnAt = [&](const char* mesh, float below) {
+    ball.GetComponent<host::MeshRenderer>()->mesh = mesh;
+    ball.transform().SetPosition({kCentre.x, kCentre.y - below, kCentre.z});
+    return Draw().triangles;
+  };
+  // 25 pixels of radius 2.5 units off, 5 at 12 units, 1.6 at 39.5.
+  const int near = drawnAt("Ball", -7), far = drawnAt("Ball", 2.5f), farther = drawnAt("Ball", 30);
+  EXPECT_EQ(near - far, triangles("Ball") - triangles("Ball.low"));
+  EXPECT_EQ(far - farther, triangles("Ball.low") - triangles("Ball.tiny"));
+  EXPECT_EQ(drawnAt("Cube", -7), drawnAt("Cube", 30));
 }
 
 TEST_F(QualityCosts, ALoweredRenderScaleStillFillsTheScreen) {
