@@ -8,13 +8,18 @@ namespace desktop {
 
 namespace {
 
+// INSTANCED: each instance's model matrix from uModels (one draw for many copies of an object).
 const char* kLitVertex = R"(
 in vec3 aPosition;
 in vec3 aNormal;
 in vec2 aUV;
+#if INSTANCED
+uniform mat4 uModels[MAX_INSTANCES];
+#else
 uniform mat4 uModel;
-uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
+#endif
+uniform mat4 uViewProj;
 uniform vec4 uMainST;
 uniform vec4 uEmissionST;
 uniform mat4 uShadowMatrix;
@@ -26,9 +31,19 @@ out vec2 vEmissionUV;
 out vec2 vRawUV;
 out vec3 vShadow;
 void main() {
-  vec4 w = uModel * vec4(aPosition, 1.0);
-  vWorld = w.xyz;
+#if INSTANCED
+  mat4 model = uModels[gl_InstanceID];
+  // The inverse transpose times the determinant (the cofactors), turned the right way round for
+  // a mirrored model: the fragment normalises it.
+  mat3 m = mat3(model);
+  mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  vNormal = cofactors * aNormal * sign(dot(m[0], cross(m[1], m[2])));
+#else
+  mat4 model = uModel;
   vNormal = uNormalMatrix * aNormal;
+#endif
+  vec4 w = model * vec4(aPosition, 1.0);
+  vWorld = w.xyz;
   vUV = aUV * uMainST.xy + uMainST.zw;
   vEmissionUV = aUV * uEmissionST.xy + uEmissionST.zw;
   vRawUV = aUV;
@@ -249,6 +264,7 @@ std::string Define(const char* name, int value) {
 
 void LitUniforms::Locate(const GlProgram& p) {
   model = p.Uniform("uModel");
+  models = p.Uniform("uModels");
   viewProj = p.Uniform("uViewProj");
   normalMatrix = p.Uniform("uNormalMatrix");
   mainST = p.Uniform("uMainST");
@@ -287,8 +303,9 @@ bool LitProgram::Build(const LitKey& k, bool es, std::string& error) {
   const std::string defines = Define("MODE", k.mode) + Define("POINTS", kPointBuckets[k.pointBucket]) +
                               Define("FOG", k.fog) + Define("MAIN_DIR", k.mainDir) + Define("MORE_DIRS", k.moreDirs) +
                               Define("SHADOW", k.shadow) + Define("DETAIL", k.detail) + Define("MAIN_TEX", k.mainTex) +
-                              Define("EMISSION_MAP", k.emissionMap) + Define("SPOTS", k.spots);
-  ok = program.Build(kLitVertex, defines + kLitFragment, es, error);
+                              Define("EMISSION_MAP", k.emissionMap) + Define("SPOTS", k.spots) +
+                              Define("INSTANCED", k.instanced) + Define("MAX_INSTANCES", kMaxInstances);
+  ok = program.Build(defines + kLitVertex, defines + kLitFragment, es, error);
   if (!ok) return false;
   u.Locate(program);
   program.Use();

@@ -15,24 +15,27 @@ namespace desktop {
 // The point and spot lights a variant sums: a draw with n lights uses the first bucket >= n.
 inline constexpr int kPointBuckets[5] = {0, 1, 2, 4, 8};
 
+// The most copies one instanced draw takes (each a model matrix among the vertex uniforms).
+inline constexpr int kMaxInstances = 32;
+
 // Which variant a draw needs.
 struct LitKey {
   int mode = 0;         // 0 Standard, 1 Unlit, 2 Dissolve
   int pointBucket = 0;  // index into kPointBuckets
   int fog = 0;          // 0 none, 1 linear, 2 exponential, 3 exponential squared
   bool mainDir = false, moreDirs = false, shadow = false, detail = false, mainTex = false, emissionMap = false,
-       spots = false;
+       spots = false, instanced = false;
   int Packed() const {
     int key = mode * 5 + pointBucket;
     key = key * 4 + fog;
-    for (bool flag : {mainDir, moreDirs, shadow, detail, mainTex, emissionMap, spots}) key = key * 2 + flag;
+    for (bool flag : {mainDir, moreDirs, shadow, detail, mainTex, emissionMap, spots, instanced}) key = key * 2 + flag;
     return key;
   }
 };
 
 struct LitUniforms {
-  int model, viewProj, normalMatrix, mainST, emissionST, color, mainTex, emission, emissionTex, noiseTex, cutoff,
-      edgeColor, edgeWidth, gloss, shininess, ambient, cameraPos, dirDir, dirColor, pointPosRange, pointColor,
+  int model, models, viewProj, normalMatrix, mainST, emissionST, color, mainTex, emission, emissionTex, noiseTex,
+      cutoff, edgeColor, edgeWidth, gloss, shininess, ambient, cameraPos, dirDir, dirColor, pointPosRange, pointColor,
       pointSpot, fogColor, fogParams, shadowMap, shadowMatrix, shadowTexel, shadowDistance, detailTex, detailScale,
       flash;
   void Locate(const GlProgram& p);

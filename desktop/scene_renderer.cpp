@@ -210,7 +210,8 @@ void SceneRenderer::Collect(const host::RenderItem& item, const Frustum& frustum
     if (!m) continue;
     any = true;
     auto& list = WantsBlending(*m) ? blended_ : opaque_;
-    list.push_back({&item, m, drawn, model, centre, radius, distance, static_cast<int>(list.size())});
+    list.push_back({&item, m, drawn, model, centre, radius, distance, static_cast<int>(list.size()),
+                    glm::determinant(glm::mat3(model)) < 0});
   }
   if (!any) ++stats_.culled;  // no material: nothing to draw with
 }
@@ -395,7 +396,7 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
   SetCameraValues(frame, c);
   BuildDrawList(frame, frustum, c.eye);
 
-  for (const DrawItem& d : opaque_) DrawOne(d, textures);
+  DrawOpaque(textures);
   glDisable(GL_CULL_FACE);
   // The sky goes after the opaque objects, at the far plane, so only pixels it shows are shaded.
   if (camera.clearFlags == host::CameraClearFlags::Skybox && frame.skybox) {
@@ -527,14 +528,18 @@ void SceneRenderer::UploadLights(const LitUniforms& u, const host::LightItem* co
   glUniform4fv(u.pointSpot, n, ps);
 }
 
-void SceneRenderer::Submit(const DrawItem& d, const LitUniforms& u) {
+void SceneRenderer::SetCulling(const DrawItem& d) {
   // Closed meshes show only their front faces; a mirrored model turns its winding round.
   if (d.mesh->twoSided) {
     glDisable(GL_CULL_FACE);
   } else {
     glEnable(GL_CULL_FACE);
-    glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CW : GL_CCW);
+    glFrontFace(d.mirrored ? GL_CW : GL_CCW);
   }
+}
+
+void SceneRenderer::Submit(const DrawItem& d, const LitUniforms& u) {
+  SetCulling(d);
   glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
   const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
   glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
@@ -544,22 +549,83 @@ void SceneRenderer::Submit(const DrawItem& d, const LitUniforms& u) {
   stats_.triangles += d.mesh->indexCount / 3;
 }
 
+void SceneRenderer::SubmitInstances(const DrawItem& d, const InstanceGroups::Group& group, const LitUniforms& u) {
+  SetCulling(d);
+  glBindVertexArray(d.mesh->vao);
+  instanceModels_.resize(kMaxInstances);
+  int n = 0;
+  for (int i = group.first; i >= 0; i = opaqueGroups_.Next(i)) {
+    instanceModels_[n++] = opaque_[i].model;
+    if (n < kMaxInstances && opaqueGroups_.Next(i) >= 0) continue;
+    glUniformMatrix4fv(u.models, n, GL_FALSE, glm::value_ptr(instanceModels_[0]));
+    glDrawElementsInstanced(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr, n);
+    ++stats_.drawCalls;
+    stats_.triangles += d.mesh->indexCount / 3 * n;
+    n = 0;
+  }
+}
+
+bool SceneRenderer::Tiled(const DrawItem& d, int lights) const {
+  return lights > 0 && !blendedPass_ && d.radius > kTiledAngle * d.distance;
+}
+
+void SceneRenderer::GroupOpaque() {
+  // Copies of one object (a figure's hands, a row of lamps) drawn with the same mesh, material
+  // and lights: a draw call each costs a phone's driver, or a software rasteriser, more than
+  // their vertices do.
+  const int n = static_cast<int>(opaque_.size());
+  opaqueLights_.resize(opaque_.size());
+  opaqueGroups_.Clear(n);
+  for (int i = 0; i < n; ++i) {
+    const DrawItem& d = opaque_[i];
+    LightChoice& lights = opaqueLights_[i];
+    lights.count = ShaderKindOf(*d.material).mode != 1 ? ChooseLights(d, lights.lights) : 0;
+    if (Tiled(d, lights.count) || combat_.FlashOf(d.item->renderer) > 0) {
+      opaqueGroups_.AddAlone(i);
+      continue;
+    }
+    uint64_t hash = reinterpret_cast<uintptr_t>(d.mesh) * 0x9E3779B97F4A7C15ull;
+    hash ^= reinterpret_cast<uintptr_t>(d.material) + (hash << 6) + (hash >> 2) + d.mirrored;
+    for (int l = 0; l < lights.count; ++l) hash = hash * 31 + reinterpret_cast<uintptr_t>(lights.lights[l]);
+    opaqueGroups_.Add(i, hash ^ (hash >> 29), [&](int other) {
+      const DrawItem& o = opaque_[other];
+      const LightChoice& ol = opaqueLights_[other];
+      return o.mesh == d.mesh && o.material == d.material && o.mirrored == d.mirrored && ol.count == lights.count &&
+             std::equal(lights.lights, lights.lights + lights.count, ol.lights);
+    });
+  }
+}
+
+void SceneRenderer::DrawOpaque(host::TextureRegistry& textures) {
+  GroupOpaque();
+  for (const InstanceGroups::Group& g : opaqueGroups_.groups()) {
+    const LightChoice& lights = opaqueLights_[g.first];
+    DrawChosen(opaque_[g.first], lights.lights, lights.count, textures, g.count > 1 ? &g : nullptr);
+  }
+}
+
 void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) {
-  const int mode = ShaderKindOf(*d.material).mode;
   const host::LightItem* chosen[8];
-  const int count = mode != 1 ? ChooseLights(d, chosen) : 0;
+  const int count = ShaderKindOf(*d.material).mode != 1 ? ChooseLights(d, chosen) : 0;
+  DrawChosen(d, chosen, count, textures);
+}
+
+void SceneRenderer::DrawChosen(const DrawItem& d, const host::LightItem* const* chosen, int count,
+                               host::TextureRegistry& textures, const InstanceGroups::Group* group) {
+  const int mode = ShaderKindOf(*d.material).mode;
   const MaterialSetup material = SetUpMaterial(*d.material, mode, textures);
   // An opaque object filling much of the view (a floor, a long wall) is drawn in parts of the
   // screen, each summing only the lights whose reach shows there.
-  if (count > 0 && !blendedPass_ && d.radius > kTiledAngle * d.distance) {
+  if (Tiled(d, count)) {
     DrawTiled(d, chosen, count, material, mode, textures);
     return;
   }
-  DrawLit(d, chosen, count, material, mode, textures);
+  DrawLit(d, chosen, count, material, mode, textures, group);
 }
 
 void SceneRenderer::DrawLit(const DrawItem& d, const host::LightItem* const* chosen, int count,
-                            const MaterialSetup& material, int mode, host::TextureRegistry& textures) {
+                            const MaterialSetup& material, int mode, host::TextureRegistry& textures,
+                            const InstanceGroups::Group* group) {
   int bucket = 0;
   while (kPointBuckets[bucket] < count) ++bucket;
   bool spots = false;
@@ -575,11 +641,15 @@ void SceneRenderer::DrawLit(const DrawItem& d, const host::LightItem* const* cho
   key.spots = spots;
   key.mainTex = material.mainTex != 0;
   key.emissionMap = material.emissionMap != 0;
+  key.instanced = group != nullptr;
   LitProgram* program = UseLit(key);
   if (!program) return;
   BindMaterial(d, program->u, material, mode, textures);
   if (count > 0) UploadLights(program->u, chosen, count, bucket);
-  Submit(d, program->u);
+  if (group)
+    SubmitInstances(d, *group, program->u);
+  else
+    Submit(d, program->u);
 }
 
 void SceneRenderer::DrawTiled(const DrawItem& d, const host::LightItem* const* chosen, int count,

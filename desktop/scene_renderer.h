@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "desktop/combat_effects.h"
+#include "desktop/instance_groups.h"
 #include "desktop/lit_program.h"
 #include "desktop/mesh_library.h"
 #include "desktop/rig_builder.h"
@@ -82,7 +83,13 @@ class SceneRenderer {
     glm::vec3 centre;
     float radius;
     float distance;
-    int order;  // gathered as the how-manyth of its list
+    int order;      // gathered as the how-manyth of its list
+    bool mirrored;  // the model turns the winding round
+  };
+  // The point and spot lights chosen for an opaque item, best first.
+  struct LightChoice {
+    const host::LightItem* lights[8];
+    int count;
   };
   // Where a camera draws: a framebuffer of width x height pixels; `screen` for the screen's
   // cameras (which get shadows and the combat glows), not the cameras drawing to textures.
@@ -120,11 +127,21 @@ class SceneRenderer {
   void RenderShadows(const host::CameraItem& camera, const host::RenderFrame& frame, float aspect,
                      const glm::vec3& lightDir);
 
+  // The opaque list: its items grouped into instanced draws (opaqueGroups_), each group drawn
+  // where its nearest item is in the near-to-far order.
+  void DrawOpaque(host::TextureRegistry& textures);
+  void GroupOpaque();
+  // Whether an object with this many lights is drawn in tiles (see DrawTiled); those, and
+  // objects flashing from a hit, are drawn by themselves.
+  bool Tiled(const DrawItem& d, int lights) const;
   // One object with one material: its lights, its program, its material, the draw.
   void DrawOne(const DrawItem& d, host::TextureRegistry& textures);
+  // The same with its lights chosen; the group it heads, when given, is drawn as instances.
+  void DrawChosen(const DrawItem& d, const host::LightItem* const* chosen, int count, host::TextureRegistry& textures,
+                  const InstanceGroups::Group* group = nullptr);
   // With the first `count` of `chosen`: its program, material, lights, and the draw.
   void DrawLit(const DrawItem& d, const host::LightItem* const* chosen, int count, const MaterialSetup& material,
-               int mode, host::TextureRegistry& textures);
+               int mode, host::TextureRegistry& textures, const InstanceGroups::Group* group = nullptr);
   // Drawn in kTileColumns x kTileRows parts of the target, each with the chosen lights whose
   // screen rectangle meets it.
   void DrawTiled(const DrawItem& d, const host::LightItem* const* chosen, int count, const MaterialSetup& material,
@@ -138,6 +155,10 @@ class SceneRenderer {
                     host::TextureRegistry& textures);
   void UploadLights(const LitUniforms& u, const host::LightItem* const* chosen, int count, int bucket);
   void Submit(const DrawItem& d, const LitUniforms& u);
+  // The group's items as instances of `d`'s mesh, kMaxInstances a draw.
+  void SubmitInstances(const DrawItem& d, const InstanceGroups::Group& group, const LitUniforms& u);
+  // Back faces culled for closed meshes, the winding turned for mirrored models.
+  void SetCulling(const DrawItem& d);
 
   // The lit program for a draw: made on first use; null when the driver refused it.
   LitProgram* UseLit(const LitKey& key);
@@ -162,6 +183,9 @@ class SceneRenderer {
   host::RenderFrame frame_;
   SceneEffects effects_;
   std::vector<DrawItem> opaque_, blended_;
+  std::vector<LightChoice> opaqueLights_;  // per opaque item
+  InstanceGroups opaqueGroups_;
+  std::vector<glm::mat4> instanceModels_;
   std::vector<const host::LightItem*> dirs_, points_;
   std::vector<ShadowCaster> casters_;
   std::vector<const host::RenderTexture*> liveTargets_;

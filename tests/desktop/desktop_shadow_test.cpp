@@ -130,7 +130,8 @@ TEST_F(DesktopShadow, ASteadyFrameAllocatesNothing) {
       during += allocations.load() - before;
     }
     EXPECT_EQ(during, 0) << "heap allocations in 5 drawn frames at level " << level;
-    EXPECT_GT(renderer.stats().drawCalls, 20) << "the figure and the fixture were drawn";
+    // A figure is some twenty parts, drawn as instances of a handful of meshes.
+    EXPECT_GT(renderer.stats().triangles, 1500) << "the figure and the fixture were drawn";
   }
 }
 

@@ -1,8 +1,9 @@
 // What the renderer leaves out to save work without changing the picture, and what the
 // lowest quality level gives up: the shadow map drawn only where the view can look it up,
 // objects wholly inside the fog not drawn, and one mip level read at the lowest level; and the
-// view drawn at a lowered resolution (dynamic resolution) still covering the whole screen; figure
-// parts small on screen drawn from their low-detail meshes.
+// view drawn at a lowered resolution (dynamic resolution) still covering the whole screen; round
+// shapes small on screen drawn from their low-detail meshes; copies of an object drawn as
+// instances of one draw.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -158,6 +159,38 @@ TEST_F(QualityCosts, ALoweredRenderScaleStillFillsTheScreen) {
     for (size_t i = 0; i < full.size(); ++i)
       EXPECT_NEAR(lowered[i], full[i], 24) << "scale " << scale << ", point " << i << ": the floor, not a gap";
   }
+}
+
+TEST_F(QualityCosts, CopiesOfAnObjectAreInstancesOfOneDrawWithTheSamePicture) {
+  // 40 cubes of one material, turned, stretched and some mirrored (more than one instanced draw
+  // takes), drawn first as copies of one object and then each with a material of its own.
+  std::vector<host::GameObject*> cubes;
+  for (int i = 0; i < 40; ++i) {
+    const float x = kCentre.x - 6.3f + (i % 8) * 1.8f, z = kCentre.z - 3.6f + (i / 8) * 1.8f;
+    host::GameObject& cube = Add("Copy", {x, kCentre.y, z}, {i % 5 == 0 ? -0.9f : 0.9f, 0.5f + 0.1f * (i % 4), 0.6f});
+    cube.transform().SetRotation(host::Quaternion::Euler(10.0f * (i % 7), 25.0f * i, 5.0f * (i % 3)));
+    cubes.push_back(&cube);
+  }
+  const desktop::RenderStats shared = Draw();
+  const desktop::Image copies = desktop::ReadFramebuffer(kW, kH);
+  std::vector<std::unique_ptr<host::Material>> own;
+  for (host::GameObject* cube : cubes) {
+    own.push_back(MakeMaterial("Standard", {0.8f, 0.8f, 0.8f, 1}));
+    cube->GetComponent<host::MeshRenderer>()->SetSharedMaterials(std::vector<host::Material*>{own.back().get()});
+  }
+  const desktop::RenderStats alone = Draw();
+  const desktop::Image separate = desktop::ReadFramebuffer(kW, kH);
+  EXPECT_EQ(shared.triangles, alone.triangles);
+  EXPECT_LE(shared.drawCalls + 36, alone.drawCalls) << "40 copies in a few draws";
+  int covered = 0, differ = 0;
+  for (size_t i = 0; i < copies.rgba.size(); i += 4) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(copies.rgba[i + c] - separate.rgba[i + c]));
+    differ += d > 2;
+    covered += copies.rgba[i] + copies.rgba[i + 1] + copies.rgba[i + 2] > 60;
+  }
+  EXPECT_GT(covered, kW * kH / 10) << "the cubes are in view and lit";
+  EXPECT_EQ(differ, 0) << "the same picture: each copy placed, lit and wound as when drawn alone";
 }
 
 }  // namespace
