@@ -29,11 +29,15 @@ class SkyRenderer {
 
  private:
   struct Uniforms {
-    int invViewProj, hasGradient, gradient, skyTint, ground, exposure, horizon;
+    int invViewProj, gradient, skyTint, ground, exposure, horizon;
     void Locate(const GlProgram& p);
   };
-  GlProgram program_;
-  Uniforms u_{};
+  // Without and with a gradient texture.
+  struct Variant {
+    GlProgram program;
+    Uniforms u{};
+  };
+  Variant variants_[2];
   unsigned vao_ = 0;
 };
 

@@ -24,6 +24,7 @@ void FreeTarget(GpuTarget& t) {
 
 TextureCache::~TextureCache() {
   for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
+  for (auto& [name, id] : tables_) glDeleteTextures(1, &id);
   for (auto& [tex, t] : targets_) FreeTarget(t);
   if (white_) glDeleteTextures(1, &white_);
 }
@@ -66,6 +67,26 @@ unsigned TextureCache::Find(const std::string& name, const host::TextureRegistry
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   textures_[name] = id;
+  ++uploads_;
+  return id;
+}
+
+unsigned TextureCache::FindTable(const std::string& name, const host::TextureRegistry& registry) {
+  if (auto it = tables_.find(name); it != tables_.end()) return it->second;
+  const host::Texture2D* t = name.empty() ? nullptr : registry.Find(name);
+  if (!t) return 0;
+  // A table is read at its own resolution wherever it shows: smaller levels would only cost
+  // memory and, on a software rasteriser, a slower sampling path.
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  tables_[name] = id;
   ++uploads_;
   return id;
 }

@@ -27,6 +27,9 @@ class TextureCache {
   // The GL texture for a material texture name: a generated texture, else a render texture
   // asset drawn this frame (looked up through `renderTextures`), else white.
   unsigned Find(const std::string& name, const host::TextureRegistry& registry);
+  // A generated texture read as a table (a sky's gradient): its own pixels only, no smaller
+  // levels, filtered between texels and clamped at its edges; 0 when there is none by that name.
+  unsigned FindTable(const std::string& name, const host::TextureRegistry& registry);
   unsigned white() const { return white_; }
   // Mipmapped textures blend two mip levels (trilinear), or read the nearest one: half the
   // texture reads per pixel. Applies to the textures uploaded so far and to later ones.
@@ -39,7 +42,7 @@ class TextureCache {
   int uploads() const { return uploads_; }
 
  private:
-  std::map<std::string, unsigned> textures_;
+  std::map<std::string, unsigned> textures_, tables_;
   std::map<std::string, unsigned> published_;
   std::map<const host::RenderTexture*, GpuTarget> targets_;
   std::vector<unsigned> mipmapped_;  // uploads filtered between mip levels (not point-filtered)
