@@ -152,6 +152,7 @@ void SceneRenderer::Draw(const host::RenderFrame& frame, host::TextureRegistry& 
   liveTargets_.clear();
   pixelLights_ = std::clamp(frame.quality.pixelLightCount, 0, 8);
   textures_.SetTrilinear(frame.quality.trilinear);
+  detailMaps_ = frame.quality.detailMaps;
   const float scale = std::clamp(renderScale_ > 0 ? renderScale_ : frame.quality.renderScale, 0.25f, 1.0f);
   stats_.renderScale = scale;
   const bool scaled = scale < 0.999f;
@@ -449,7 +450,7 @@ int SceneRenderer::ChooseLights(const DrawItem& d, const host::LightItem* (&chos
 SceneRenderer::MaterialSetup SceneRenderer::SetUpMaterial(const host::Material& m, int mode,
                                                           host::TextureRegistry& textures) {
   MaterialSetup s;
-  s.detail = mode != 1 && Declares(m, kDetailScale) ? m.GetFloat(kDetailScale) : 0.0f;
+  s.detail = detailMaps_ && mode != 1 && Declares(m, kDetailScale) ? m.GetFloat(kDetailScale) : 0.0f;
   const std::string mainTex = m.GetTexture(kMainTex);
   if (!mainTex.empty()) s.mainTex = textures_.Find(mainTex, textures);
   if (Declares(m, kEmissionMap)) {

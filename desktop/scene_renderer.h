@@ -9,8 +9,8 @@
 //
 // What the quality level costs: its render scale sizes the 3-D view (stretched to the screen),
 // its light count caps the point and spot lights each object is lit by, its texture filter
-// reads one or two mip levels, and with shadows on the brightest directional light casts a
-// shadow map over the screen cameras' view.
+// reads one or two mip levels, its detail maps are laid on or not, and with shadows on the
+// brightest directional light casts a shadow map over the screen cameras' view.
 //
 // Per frame nothing is allocated once the largest scene has been seen: the frame, the draw and
 // light lists and the rig parts are members that are cleared and refilled, and every uniform
@@ -190,7 +190,8 @@ class SceneRenderer {
   std::vector<ShadowCaster> casters_;
   std::vector<const host::RenderTexture*> liveTargets_;
   int pixelLights_ = 8;
-  float renderScale_ = 0;  // dynamic resolution's scale; 0: the quality level's
+  bool detailMaps_ = true;  // the quality level's
+  float renderScale_ = 0;   // dynamic resolution's scale; 0: the quality level's
   bool shadowReady_ = false;
   glm::mat4 shadowMatrix_{1};
   float shadowDistance_ = 0;

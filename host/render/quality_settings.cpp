@@ -16,11 +16,11 @@ int& Level() {
 const std::vector<QualityLevel>& QualitySettings::levels() {
   static const std::vector<QualityLevel> presets{
       // Low is for the slowest phones: a picture of half the width and height scaled up, no
-      // shadows, one light per object, textures read from one mip level. The lights an object
-      // gets are the nearest that reach it.
+      // shadows, one light per object, textures read from one mip level, no detail maps. The
+      // lights an object gets are the nearest that reach it.
       // Medium and High may draw the view at a lower resolution to hold the frame rate; Low is
       // already at its lowest.
-      {"Low", 1, false, 0.0f, 0, 0, 0.5f, false, 0.5f},
+      {"Low", 1, false, 0.0f, 0, 0, 0.5f, false, 0.5f, false},
       {"Medium", 2, true, 40.0f, 1024, 0, 0.85f, true, 0.5f},
       {"High", 4, true, 50.0f, 1024, 4, 1.0f, true, 0.6f},
   };

@@ -18,6 +18,9 @@ struct QualityLevel {
   // The lowest fraction the play window's dynamic resolution may lower renderScale to while
   // frames run long (equal to renderScale: the resolution is fixed).
   float lowestRenderScale = 1.0f;
+  // Materials lay their detail maps on (the fine grain of ground and concrete); off: one texture
+  // read and the normal's tilt less per pixel.
+  bool detailMaps = true;
 };
 
 struct QualitySettings {

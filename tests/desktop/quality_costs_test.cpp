@@ -1,6 +1,7 @@
 // What the renderer leaves out to save work without changing the picture, and what the
 // lowest quality level gives up: the shadow map drawn only where the view can look it up,
-// objects wholly inside the fog not drawn, and one mip level read at the lowest level; and the
+// objects wholly inside the fog not drawn, and one mip level read and no detail maps laid on at
+// the lowest level; and the
 // view drawn at a lowered resolution (dynamic resolution) still covering the whole screen; round
 // shapes small on screen drawn from their low-detail meshes; copies of an object drawn as
 // instances of one draw.
@@ -114,6 +115,32 @@ TEST_F(QualityCosts, TheLowestLevelReadsOneMipLevel) {
   EXPECT_EQ(minFilter(0), GL_LINEAR_MIPMAP_NEAREST);
   EXPECT_EQ(minFilter(2), GL_LINEAR_MIPMAP_LINEAR);
   EXPECT_EQ(minFilter(0), GL_LINEAR_MIPMAP_NEAREST) << "and back";
+}
+
+TEST_F(QualityCosts, TheLowestLevelLaysNoDetailMaps) {
+  // A floor with the ground's detail map under the camera: grained at the default level, one
+  // even colour at the lowest.
+  auto ground = MakeMaterial("Standard", {0.6f, 0.6f, 0.6f, 1});
+  ground->SetTexture("_DetailMap", "ground_detail");
+  ground->SetFloat("_DetailScale", 2);
+  AddCube("Floor", {kCentre.x, kCentre.y - 1, kCentre.z}, {200, 1, 200}, ground.get());
+  auto spread = [&](int level) {
+    host::QualitySettings::SetQualityLevel(level);
+    Draw();
+    const desktop::Image picture = desktop::ReadFramebuffer(kW, kH);
+    int low = 255 * 3, high = 0;
+    for (int y = kH / 2 - 40; y < kH / 2 + 40; y += 4)
+      for (int x = kW / 2 - 40; x < kW / 2 + 40; x += 4) {
+        uint8_t p[4];
+        picture.At(x, y, p);
+        low = std::min(low, p[0] + p[1] + p[2]);
+        high = std::max(high, p[0] + p[1] + p[2]);
+      }
+    return high - low;
+  };
+  const int grained = spread(2), even = spread(0);
+  EXPECT_GT(grained, 60) << "the detail map's grain";
+  EXPECT_LT(even, 12) << "an even floor, but for the light's slow fall-off";
 }
 
 TEST_F(QualityCosts, ShapesSmallOnScreenAreDrawnFromTheirLowDetailMeshes) {
