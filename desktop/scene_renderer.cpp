@@ -206,13 +206,13 @@ void SceneRenderer::Collect(const host::RenderItem& item, const Frustum& frustum
   }
   // minPixelAngle_ is half a pixel's angle.
   const GpuMesh* drawn = DetailFor(mesh, radius, distance * minPixelAngle_ * 2);
+  const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
   bool any = false;
   for (const host::Material* m : item.materials) {
     if (!m) continue;
     any = true;
     auto& list = WantsBlending(*m) ? blended_ : opaque_;
-    list.push_back({&item, m, drawn, model, centre, radius, distance, static_cast<int>(list.size()),
-                    glm::determinant(glm::mat3(model)) < 0});
+    list.push_back({&item, m, drawn, model, centre, radius, distance, static_cast<int>(list.size()), mirrored});
   }
   if (!any) ++stats_.culled;  // no material: nothing to draw with
 }
@@ -553,7 +553,6 @@ void SceneRenderer::Submit(const DrawItem& d, const LitUniforms& u) {
 void SceneRenderer::SubmitInstances(const DrawItem& d, const InstanceGroups::Group& group, const LitUniforms& u) {
   SetCulling(d);
   glBindVertexArray(d.mesh->vao);
-  instanceModels_.resize(kMaxInstances);
   int n = 0;
   for (int i = group.first; i >= 0; i = opaqueGroups_.Next(i)) {
     instanceModels_[n++] = opaque_[i].model;

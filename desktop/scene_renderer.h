@@ -185,7 +185,7 @@ class SceneRenderer {
   std::vector<DrawItem> opaque_, blended_;
   std::vector<LightChoice> opaqueLights_;  // per opaque item
   InstanceGroups opaqueGroups_;
-  std::vector<glm::mat4> instanceModels_;
+  glm::mat4 instanceModels_[kMaxInstances];  // one instanced draw's, uploaded together
   std::vector<const host::LightItem*> dirs_, points_;
   std::vector<ShadowCaster> casters_;
   std::vector<const host::RenderTexture*> liveTargets_;

@@ -13,6 +13,20 @@ namespace {
 
 GLint MinFilter(bool trilinear) { return trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST; }
 
+// A new GL texture, bound, holding the texture's pixels as its first level, sampled as given.
+GLuint Upload(const host::Texture2D& t, GLint minFilter, GLint magFilter, GLint wrap) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  // Row 0 is the bottom row, as GL expects.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  return id;
+}
+
 void FreeTarget(GpuTarget& t) {
   glDeleteFramebuffers(1, &t.framebuffer);
   glDeleteTextures(1, &t.color);
@@ -53,19 +67,11 @@ unsigned TextureCache::Find(const std::string& name, const host::TextureRegistry
   if (auto it = published_.find(name); it != published_.end()) return it->second;
   const host::Texture2D* t = registry.Find(name);
   if (!t) return white_;
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  // Row 0 is the bottom row, as GL expects.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
-  glGenerateMipmap(GL_TEXTURE_2D);
   const bool point = t->filterMode == host::FilterMode::Point;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : MinFilter(trilinear_));
+  const GLuint id = Upload(*t, point ? GL_NEAREST : MinFilter(trilinear_), point ? GL_NEAREST : GL_LINEAR,
+                           t->wrapMode == host::TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+  glGenerateMipmap(GL_TEXTURE_2D);
   if (!point) mipmapped_.push_back(id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-  const GLint wrap = t->wrapMode == host::TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   textures_[name] = id;
   ++uploads_;
   return id;
@@ -77,15 +83,8 @@ unsigned TextureCache::FindTable(const std::string& name, const host::TextureReg
   if (!t) return 0;
   // A table is read at its own resolution wherever it shows: smaller levels would only cost
   // memory and, on a software rasteriser, a slower sampling path.
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+  const GLuint id = Upload(*t, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   tables_[name] = id;
   ++uploads_;
   return id;
