@@ -566,7 +566,10 @@ void SceneRenderer::SubmitInstances(const DrawItem& d, const InstanceGroups::Gro
 }
 
 bool SceneRenderer::Tiled(const DrawItem& d, int lights) const {
-  return lights > 0 && !blendedPass_ && d.radius > kTiledAngle * d.distance;
+  // Parts pay where several lights can be left out of some of them. With one light (all the
+  // lowest level gives an object) a part saves at most that light's sum over some pixels and
+  // costs a draw and the object's vertices again, and a tiled object is never an instance.
+  return lights > 1 && !blendedPass_ && d.radius > kTiledAngle * d.distance;
 }
 
 void SceneRenderer::GroupOpaque() {

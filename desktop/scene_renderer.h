@@ -198,7 +198,8 @@ class SceneRenderer {
   float shadowWorldTexel_ = 0;
   float minPixelAngle_ = 0;  // radius over distance below which a draw covers no pixel
   float fogReach_ = 0;       // units from the camera past which the fog hides everything
-  // Objects whose radius exceeds this fraction of their distance are drawn in tiles.
+  // Objects whose radius exceeds this fraction of their distance, lit by more than one light,
+  // are drawn in tiles.
   static constexpr float kTiledAngle = 0.5f;
   static constexpr int kTileColumns = 4, kTileRows = 3;
   std::vector<glm::ivec4> lightRects_;  // per light of the frame: x0, y0, x1, y1 in pixels

@@ -179,10 +179,17 @@ TEST_F(DesktopShadow, AFloorUnderSmallLightsIsDrawnInPartsAndKeepsEveryPool) {
   engine_->Frame();
   renderer.DrawEngine(*engine_, engine_->Get<host::RenderSystem>(), kW, kH);
   const desktop::RenderStats parts = renderer.stats();
+  // One small lamp: a part would save only its sum over some pixels, not worth a draw.
+  lights[1]->intensity = 0;
+  engine_->Frame();
+  renderer.DrawEngine(*engine_, engine_->Get<host::RenderSystem>(), kW, kH);
+  const desktop::RenderStats oneLamp = renderer.stats();
+  lights[1]->intensity = 3;
   for (host::Light* light : lights) light->range = 40;
   engine_->Frame();
   renderer.DrawEngine(*engine_, engine_->Get<host::RenderSystem>(), kW, kH);
   EXPECT_GT(parts.drawCalls, renderer.stats().drawCalls) << "lamps reaching everywhere: the floor is one draw";
+  EXPECT_EQ(oneLamp.drawCalls, renderer.stats().drawCalls) << "one small lamp: the floor is one draw too";
 }
 
 }  // namespace
