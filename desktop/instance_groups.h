@@ -1,9 +1,9 @@
 #pragma once
 // InstanceGroups: sorts a frame's draws into groups that one instanced draw can take (the same
-// mesh, material, winding and lights), keeping the order of each group's first draw, so a list
-// sorted near to far stays nearly so. Draws that must go alone (a hit flash, a view-filling
-// floor drawn in tiles) are groups of one. The lists are kept and refilled: no allocation per
-// frame once the largest frame has been seen.
+// mesh, material and winding, and lights the draw can give every copy: the renderer's key),
+// keeping the order of each group's first draw, so a list sorted near to far stays nearly so.
+// Draws that must go alone (a hit flash, a view-filling floor drawn in tiles) are groups of one.
+// The lists are kept and refilled: no allocation per frame once the largest frame has been seen.
 #include <cstdint>
 #include <vector>
 

@@ -9,12 +9,21 @@ namespace desktop {
 namespace {
 
 // INSTANCED: each instance's model matrix from uModels (one draw for many copies of an object).
+// INSTANCE_LIGHTS (with INSTANCED and one point light): each instance's light from
+// uInstanceLights too, three vectors an instance in uPointPosRange's, uPointColor's and
+// uPointSpot's order, so copies lit by different lamps still share the draw.
 const char* kLitVertex = R"(
 in vec3 aPosition;
 in vec3 aNormal;
 in vec2 aUV;
 #if INSTANCED
 uniform mat4 uModels[MAX_INSTANCES];
+#if INSTANCE_LIGHTS
+uniform vec4 uInstanceLights[MAX_INSTANCES * 3];
+flat out vec4 vLightPosRange;
+flat out vec4 vLightColor;
+flat out vec4 vLightSpot;
+#endif
 #else
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -33,6 +42,11 @@ out vec3 vShadow;
 void main() {
 #if INSTANCED
   mat4 model = uModels[gl_InstanceID];
+#if INSTANCE_LIGHTS
+  vLightPosRange = uInstanceLights[gl_InstanceID * 3];
+  vLightColor = uInstanceLights[gl_InstanceID * 3 + 1];
+  vLightSpot = uInstanceLights[gl_InstanceID * 3 + 2];
+#endif
   // The inverse transpose times the determinant (the cofactors), turned the right way round for
   // a mirrored model: the fragment normalises it.
   mat3 m = mat3(model);
@@ -88,9 +102,21 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uDirDir[4];
 uniform vec3 uDirColor[4];
+#if INSTANCE_LIGHTS
+flat in vec4 vLightPosRange;
+flat in vec4 vLightColor;
+flat in vec4 vLightSpot;
+#define POINT_POS_RANGE(i) vLightPosRange
+#define POINT_COLOR(i) vLightColor
+#define POINT_SPOT(i) vLightSpot
+#else
 uniform vec4 uPointPosRange[8];  // xyz: position, w: one over the range squared
 uniform vec4 uPointColor[8];     // rgb: colour times intensity, w: the cone's offset
 uniform vec4 uPointSpot[8];      // xyz: axis, w: the cone's scale (0 with offset 1: a point light)
+#define POINT_POS_RANGE(i) uPointPosRange[i]
+#define POINT_COLOR(i) uPointColor[i]
+#define POINT_SPOT(i) uPointSpot[i]
+#endif
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;     // density, start, end
 uniform highp sampler2DShadow uShadowMap;
@@ -179,18 +205,18 @@ void MainLight(vec3 N, vec3 V, inout vec3 diffuse, inout vec3 specular) {
 vec3 PointLights(vec3 N) {
   vec3 diffuse = vec3(0.0);
   for (int i = 0; i < POINTS; ++i) {
-    vec3 toLight = uPointPosRange[i].xyz - vWorld;
+    vec3 toLight = POINT_POS_RANGE(i).xyz - vWorld;
     float d2 = dot(toLight, toLight);
     float invLength = inversesqrt(max(d2, 1e-8));
-    float atten = clamp(1.0 - d2 * uPointPosRange[i].w, 0.0, 1.0);
+    float atten = clamp(1.0 - d2 * POINT_POS_RANGE(i).w, 0.0, 1.0);
     atten *= atten;
 #if SPOTS
     // The cone's edge: smoothstep from its cosine to a fifth of the way to 1, the step's
     // scale and offset worked out per light, so no pixel divides.
-    float t = clamp(-dot(toLight, uPointSpot[i].xyz) * invLength * uPointSpot[i].w + uPointColor[i].w, 0.0, 1.0);
+    float t = clamp(-dot(toLight, POINT_SPOT(i).xyz) * invLength * POINT_SPOT(i).w + POINT_COLOR(i).w, 0.0, 1.0);
     atten *= t * t * (3.0 - 2.0 * t);
 #endif
-    diffuse += uPointColor[i].rgb * (max(dot(N, toLight), 0.0) * invLength * atten);
+    diffuse += POINT_COLOR(i).rgb * (max(dot(N, toLight), 0.0) * invLength * atten);
   }
   return diffuse;
 }
@@ -265,6 +291,7 @@ std::string Define(const char* name, int value) {
 void LitUniforms::Locate(const GlProgram& p) {
   model = p.Uniform("uModel");
   models = p.Uniform("uModels");
+  instanceLights = p.Uniform("uInstanceLights");
   viewProj = p.Uniform("uViewProj");
   normalMatrix = p.Uniform("uNormalMatrix");
   mainST = p.Uniform("uMainST");
@@ -304,7 +331,8 @@ bool LitProgram::Build(const LitKey& k, bool es, std::string& error) {
                               Define("FOG", k.fog) + Define("MAIN_DIR", k.mainDir) + Define("MORE_DIRS", k.moreDirs) +
                               Define("SHADOW", k.shadow) + Define("DETAIL", k.detail) + Define("MAIN_TEX", k.mainTex) +
                               Define("EMISSION_MAP", k.emissionMap) + Define("SPOTS", k.spots) +
-                              Define("INSTANCED", k.instanced) + Define("MAX_INSTANCES", kMaxInstances);
+                              Define("INSTANCED", k.instanced) + Define("MAX_INSTANCES", kMaxInstances) +
+                              Define("INSTANCE_LIGHTS", k.instanceLights);
   ok = program.Build(defines + kLitVertex, defines + kLitFragment, es, error);
   if (!ok) return false;
   u.Locate(program);

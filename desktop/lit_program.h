@@ -25,19 +25,22 @@ struct LitKey {
   int fog = 0;          // 0 none, 1 linear, 2 exponential, 3 exponential squared
   bool mainDir = false, moreDirs = false, shadow = false, detail = false, mainTex = false, emissionMap = false,
        spots = false, instanced = false;
+  // Instanced with one point light: each instance brings its own (see SceneRenderer::GroupOpaque).
+  bool instanceLights = false;
   int Packed() const {
     int key = mode * 5 + pointBucket;
     key = key * 4 + fog;
-    for (bool flag : {mainDir, moreDirs, shadow, detail, mainTex, emissionMap, spots, instanced}) key = key * 2 + flag;
+    for (bool flag : {mainDir, moreDirs, shadow, detail, mainTex, emissionMap, spots, instanced, instanceLights})
+      key = key * 2 + flag;
     return key;
   }
 };
 
 struct LitUniforms {
-  int model, models, viewProj, normalMatrix, mainST, emissionST, color, mainTex, emission, emissionTex, noiseTex,
-      cutoff, edgeColor, edgeWidth, gloss, shininess, ambient, cameraPos, dirDir, dirColor, pointPosRange, pointColor,
-      pointSpot, fogColor, fogParams, shadowMap, shadowMatrix, shadowTexel, shadowDistance, detailTex, detailScale,
-      flash;
+  int model, models, instanceLights, viewProj, normalMatrix, mainST, emissionST, color, mainTex, emission, emissionTex,
+      noiseTex, cutoff, edgeColor, edgeWidth, gloss, shininess, ambient, cameraPos, dirDir, dirColor, pointPosRange,
+      pointColor, pointSpot, fogColor, fogParams, shadowMap, shadowMatrix, shadowTexel, shadowDistance, detailTex,
+      detailScale, flash;
   void Locate(const GlProgram& p);
 };
 

@@ -33,6 +33,26 @@ glm::vec3 ToGlm(const host::Vector3& v) { return {v.x, v.y, v.z}; }
 // A light's direction, never quite zero.
 glm::vec3 DirectionOf(const host::LightItem& l) { return glm::normalize(ToGlm(l.direction) + glm::vec3(0, 0, 1e-6f)); }
 
+// A point or spot light as the lit shader takes it: position and one over the range squared;
+// colour times intensity and the cone's offset; axis and the cone's scale (a point light's
+// offset 1 and scale 0 leave it uncut).
+void PackLight(const host::LightItem& l, float* posRange, float* color, float* spot) {
+  const float range = std::max(l.range, 0.01f);
+  posRange[0] = l.position.x, posRange[1] = l.position.y, posRange[2] = l.position.z;
+  posRange[3] = 1.0f / (range * range);
+  const host::Color lc = l.color * l.intensity;
+  color[0] = lc.r, color[1] = lc.g, color[2] = lc.b, color[3] = 1;
+  const glm::vec3 dir = DirectionOf(l);
+  spot[0] = dir.x, spot[1] = dir.y, spot[2] = dir.z, spot[3] = 0;
+  if (l.type == host::LightType::Spot) {
+    // smoothstep(edge, edge + 0.2 (1 - edge), c) as clamp(c * scale + offset).
+    const float edge = std::cos(glm::radians(l.spotAngle * 0.5f));
+    const float scale = 1.0f / std::max(0.2f * (1.0f - edge), 1e-4f);
+    spot[3] = scale;
+    color[3] = -edge * scale;
+  }
+}
+
 // The largest of a model matrix's axis scales: what a mesh's bounding radius grows by.
 float LargestScale(const glm::mat4& model) {
   return std::max(
@@ -507,23 +527,7 @@ void SceneRenderer::UploadLights(const LitUniforms& u, const host::LightItem* co
   const int n = kPointBuckets[bucket];
   float pr[32] = {}, pc[32] = {}, ps[32] = {};
   for (int i = 0; i < n; ++i) pr[i * 4 + 3] = 1, pc[i * 4 + 3] = 1;
-  for (int i = 0; i < count; ++i) {
-    const host::LightItem& l = *chosen[i];
-    const float range = std::max(l.range, 0.01f);
-    pr[i * 4] = l.position.x, pr[i * 4 + 1] = l.position.y, pr[i * 4 + 2] = l.position.z;
-    pr[i * 4 + 3] = 1.0f / (range * range);
-    const host::Color lc = l.color * l.intensity;
-    pc[i * 4] = lc.r, pc[i * 4 + 1] = lc.g, pc[i * 4 + 2] = lc.b, pc[i * 4 + 3] = 1;
-    const glm::vec3 dir = DirectionOf(l);
-    ps[i * 4] = dir.x, ps[i * 4 + 1] = dir.y, ps[i * 4 + 2] = dir.z;
-    if (l.type == host::LightType::Spot) {
-      // smoothstep(edge, edge + 0.2 (1 - edge), c) as clamp(c * scale + offset).
-      const float edge = std::cos(glm::radians(l.spotAngle * 0.5f));
-      const float scale = 1.0f / std::max(0.2f * (1.0f - edge), 1e-4f);
-      ps[i * 4 + 3] = scale;
-      pc[i * 4 + 3] = -edge * scale;
-    }
-  }
+  for (int i = 0; i < count; ++i) PackLight(*chosen[i], pr + i * 4, pc + i * 4, ps + i * 4);
   glUniform4fv(u.pointPosRange, n, pr);
   glUniform4fv(u.pointColor, n, pc);
   glUniform4fv(u.pointSpot, n, ps);
@@ -550,14 +554,25 @@ void SceneRenderer::Submit(const DrawItem& d, const LitUniforms& u) {
   stats_.triangles += d.mesh->indexCount / 3;
 }
 
-void SceneRenderer::SubmitInstances(const DrawItem& d, const InstanceGroups::Group& group, const LitUniforms& u) {
+void SceneRenderer::SubmitInstances(const DrawItem& d, const InstanceGroups::Group& group, const LitUniforms& u,
+                                    bool instanceLights) {
   SetCulling(d);
   glBindVertexArray(d.mesh->vao);
   int n = 0;
   for (int i = group.first; i >= 0; i = opaqueGroups_.Next(i)) {
+    if (instanceLights) {
+      float* light = instanceLights_ + n * 12;
+      if (opaqueLights_[i].count > 0) {
+        PackLight(*opaqueLights_[i].lights[0], light, light + 4, light + 8);
+      } else {  // reached by none: a black light
+        std::fill(light, light + 12, 0.0f);
+        light[3] = light[7] = 1;
+      }
+    }
     instanceModels_[n++] = opaque_[i].model;
     if (n < kMaxInstances && opaqueGroups_.Next(i) >= 0) continue;
     glUniformMatrix4fv(u.models, n, GL_FALSE, glm::value_ptr(instanceModels_[0]));
+    if (instanceLights) glUniform4fv(u.instanceLights, n * 3, instanceLights_);
     glDrawElementsInstanced(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr, n);
     ++stats_.drawCalls;
     stats_.triangles += d.mesh->indexCount / 3 * n;
@@ -587,14 +602,26 @@ void SceneRenderer::GroupOpaque() {
       opaqueGroups_.AddAlone(i);
       continue;
     }
+    // Copies lit by at most one light each share a draw whichever light it is: the instances
+    // bring their own, a dark one when none reaches them (one light is all the lowest level
+    // gives, and a lamp's pool lights some parts of a figure and not others). With more, the
+    // lights must be the same. Spot cones are compiled in: spot-lit copies go apart.
+    const bool fewLights = lights.count <= 1;
+    const bool spot = lights.count == 1 && lights.lights[0]->type == host::LightType::Spot;
     uint64_t hash = reinterpret_cast<uintptr_t>(d.mesh) * 0x9E3779B97F4A7C15ull;
     hash ^= reinterpret_cast<uintptr_t>(d.material) + (hash << 6) + (hash >> 2) + d.mirrored;
-    for (int l = 0; l < lights.count; ++l) hash = hash * 31 + reinterpret_cast<uintptr_t>(lights.lights[l]);
+    if (fewLights) {
+      hash = hash * 31 + spot;
+    } else {
+      hash = hash * 31 + static_cast<uint64_t>(lights.count) + 2;
+      for (int l = 0; l < lights.count; ++l) hash = hash * 31 + reinterpret_cast<uintptr_t>(lights.lights[l]);
+    }
     opaqueGroups_.Add(i, hash ^ (hash >> 29), [&](int other) {
       const DrawItem& o = opaque_[other];
       const LightChoice& ol = opaqueLights_[other];
-      return o.mesh == d.mesh && o.material == d.material && o.mirrored == d.mirrored && ol.count == lights.count &&
-             std::equal(lights.lights, lights.lights + lights.count, ol.lights);
+      if (o.mesh != d.mesh || o.material != d.material || o.mirrored != d.mirrored) return false;
+      if (fewLights) return ol.count <= 1 && (ol.count == 1 && ol.lights[0]->type == host::LightType::Spot) == spot;
+      return ol.count == lights.count && std::equal(lights.lights, lights.lights + lights.count, ol.lights);
     });
   }
 }
@@ -602,8 +629,11 @@ void SceneRenderer::GroupOpaque() {
 void SceneRenderer::DrawOpaque(host::TextureRegistry& textures) {
   GroupOpaque();
   for (const InstanceGroups::Group& g : opaqueGroups_.groups()) {
-    const LightChoice& lights = opaqueLights_[g.first];
-    DrawChosen(opaque_[g.first], lights.lights, lights.count, textures, g.count > 1 ? &g : nullptr);
+    // A group whose first copy no light reaches is drawn lit when another copy is.
+    const LightChoice* lights = &opaqueLights_[g.first];
+    for (int i = g.first; lights->count == 0 && i >= 0; i = opaqueGroups_.Next(i))
+      if (opaqueLights_[i].count > 0) lights = &opaqueLights_[i];
+    DrawChosen(opaque_[g.first], lights->lights, lights->count, textures, g.count > 1 ? &g : nullptr);
   }
 }
 
@@ -645,12 +675,14 @@ void SceneRenderer::DrawLit(const DrawItem& d, const host::LightItem* const* cho
   key.mainTex = material.mainTex != 0;
   key.emissionMap = material.emissionMap != 0;
   key.instanced = group != nullptr;
+  // A group lit by one light each may hold copies under different lamps (see GroupOpaque).
+  key.instanceLights = key.instanced && count == 1;
   LitProgram* program = UseLit(key);
   if (!program) return;
   BindMaterial(d, program->u, material, mode, textures);
-  if (count > 0) UploadLights(program->u, chosen, count, bucket);
+  if (count > 0 && !key.instanceLights) UploadLights(program->u, chosen, count, bucket);
   if (group)
-    SubmitInstances(d, *group, program->u);
+    SubmitInstances(d, *group, program->u, key.instanceLights);
   else
     Submit(d, program->u);
 }

@@ -155,8 +155,10 @@ class SceneRenderer {
                     host::TextureRegistry& textures);
   void UploadLights(const LitUniforms& u, const host::LightItem* const* chosen, int count, int bucket);
   void Submit(const DrawItem& d, const LitUniforms& u);
-  // The group's items as instances of `d`'s mesh, kMaxInstances a draw.
-  void SubmitInstances(const DrawItem& d, const InstanceGroups::Group& group, const LitUniforms& u);
+  // The group's items as instances of `d`'s mesh, kMaxInstances a draw; with `instanceLights`,
+  // each with its own one light (black for a copy no light reaches).
+  void SubmitInstances(const DrawItem& d, const InstanceGroups::Group& group, const LitUniforms& u,
+                       bool instanceLights);
   // Back faces culled for closed meshes, the winding turned for mirrored models.
   void SetCulling(const DrawItem& d);
 
@@ -185,7 +187,8 @@ class SceneRenderer {
   std::vector<DrawItem> opaque_, blended_;
   std::vector<LightChoice> opaqueLights_;  // per opaque item
   InstanceGroups opaqueGroups_;
-  glm::mat4 instanceModels_[kMaxInstances];  // one instanced draw's, uploaded together
+  glm::mat4 instanceModels_[kMaxInstances];   // one instanced draw's, uploaded together
+  float instanceLights_[kMaxInstances * 12];  // and their lights, three vec4 each (see PackLight)
   std::vector<const host::LightItem*> dirs_, points_;
   std::vector<ShadowCaster> casters_;
   std::vector<const host::RenderTexture*> liveTargets_;

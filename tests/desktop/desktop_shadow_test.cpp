@@ -189,7 +189,8 @@ TEST_F(DesktopShadow, AFloorUnderSmallLightsIsDrawnInPartsAndKeepsEveryPool) {
   engine_->Frame();
   renderer.DrawEngine(*engine_, engine_->Get<host::RenderSystem>(), kW, kH);
   EXPECT_GT(parts.drawCalls, renderer.stats().drawCalls) << "lamps reaching everywhere: the floor is one draw";
-  EXPECT_EQ(oneLamp.drawCalls, renderer.stats().drawCalls) << "one small lamp: the floor is one draw too";
+  EXPECT_LE(oneLamp.drawCalls, renderer.stats().drawCalls)
+      << "one small lamp: the floor is one draw too (and the boxes' cube may share it)";
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // the lowest level; and the
 // view drawn at a lowered resolution (dynamic resolution) still covering the whole screen; round
 // shapes small on screen drawn from their low-detail meshes; copies of an object drawn as
-// instances of one draw.
+// instances of one draw, each with its own lamp when lit by one.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "desktop/screenshot.h"
 #include "desktop/shadow_map.h"
 #include "host/core/game_object.h"
+#include "host/render/light.h"
 #include "host/render/material.h"
 #include "host/render/mesh_renderer.h"
 #include "host/render/quality_settings.h"
@@ -51,6 +52,43 @@ class QualityCosts : public desktop_test::RenderFixtureTest {
     engine_->Frame();
     renderer_.DrawEngine(*engine_, engine_->Get<host::RenderSystem>(), kW, kH);
     return renderer_.stats();
+  }
+
+  // 40 cubes of one material, turned, stretched and some mirrored (more than one instanced draw
+  // takes), 1.8 apart.
+  std::vector<host::GameObject*> AddCubes() {
+    std::vector<host::GameObject*> cubes;
+    for (int i = 0; i < 40; ++i) {
+      const float x = kCentre.x - 6.3f + (i % 8) * 1.8f, z = kCentre.z - 3.6f + (i / 8) * 1.8f;
+      host::GameObject& cube = Add("Copy", {x, kCentre.y, z}, {i % 5 == 0 ? -0.9f : 0.9f, 0.5f + 0.1f * (i % 4), 0.6f});
+      cube.transform().SetRotation(host::Quaternion::Euler(10.0f * (i % 7), 25.0f * i, 5.0f * (i % 3)));
+      cubes.push_back(&cube);
+    }
+    return cubes;
+  }
+  // The cubes drawn as copies of one material, then each with a material of its own: the same
+  // picture, and at least `fewerDraws` draws fewer as copies.
+  void ExpectCopiesDrawnAsWhenAlone(const std::vector<host::GameObject*>& cubes, int fewerDraws) {
+    const desktop::RenderStats shared = Draw();
+    const desktop::Image copies = desktop::ReadFramebuffer(kW, kH);
+    std::vector<std::unique_ptr<host::Material>> own;
+    for (host::GameObject* cube : cubes) {
+      own.push_back(MakeMaterial("Standard", {0.8f, 0.8f, 0.8f, 1}));
+      cube->GetComponent<host::MeshRenderer>()->SetSharedMaterials(std::vector<host::Material*>{own.back().get()});
+    }
+    const desktop::RenderStats alone = Draw();
+    const desktop::Image separate = desktop::ReadFramebuffer(kW, kH);
+    EXPECT_EQ(shared.triangles, alone.triangles);
+    EXPECT_LE(shared.drawCalls + fewerDraws, alone.drawCalls) << "40 copies in a few draws";
+    int covered = 0, differ = 0;
+    for (size_t i = 0; i < copies.rgba.size(); i += 4) {
+      int d = 0;
+      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(copies.rgba[i + c] - separate.rgba[i + c]));
+      differ += d > 2;
+      covered += copies.rgba[i] + copies.rgba[i + 1] + copies.rgba[i + 2] > 60;
+    }
+    EXPECT_GT(covered, kW * kH / 10) << "the cubes are in view and lit";
+    EXPECT_EQ(differ, 0) << "the same picture: each copy placed, lit and wound as when drawn alone";
   }
 
   std::unique_ptr<host::Material> grey_;
@@ -189,35 +227,40 @@ TEST_F(QualityCosts, ALoweredRenderScaleStillFillsTheScreen) {
 }
 
 TEST_F(QualityCosts, CopiesOfAnObjectAreInstancesOfOneDrawWithTheSamePicture) {
-  // 40 cubes of one material, turned, stretched and some mirrored (more than one instanced draw
-  // takes), drawn first as copies of one object and then each with a material of its own.
-  std::vector<host::GameObject*> cubes;
-  for (int i = 0; i < 40; ++i) {
-    const float x = kCentre.x - 6.3f + (i % 8) * 1.8f, z = kCentre.z - 3.6f + (i / 8) * 1.8f;
-    host::GameObject& cube = Add("Copy", {x, kCentre.y, z}, {i % 5 == 0 ? -0.9f : 0.9f, 0.5f + 0.1f * (i % 4), 0.6f});
-    cube.transform().SetRotation(host::Quaternion::Euler(10.0f * (i % 7), 25.0f * i, 5.0f * (i % 3)));
-    cubes.push_back(&cube);
+  // Drawn first as copies of one object and then each with a material of its own.
+  ExpectCopiesDrawnAsWhenAlone(AddCubes(), 36);
+}
+
+TEST_F(QualityCosts, CopiesUnderDifferentLampsShareADrawAndKeepTheirOwnLight) {
+  // Four point lamps and two spots, each over a copy of its own and reaching no other: every
+  // copy lit by one light or none is in the draw of its winding and kind of light.
+  std::vector<host::GameObject*> cubes = AddCubes();
+  std::vector<host::Light*> lamps;
+  for (int i : {1, 2, 3, 4, 6, 7}) {
+    host::GameObject& go = engine_->CreateGameObject("Lamp", engine_->activeScene());
+    const host::Vector3 at = cubes[static_cast<size_t>(i)]->transform().position();
+    go.transform().SetPosition({at.x, at.y + 1.0f, at.z});
+    go.transform().SetRotation(host::Quaternion::Euler(90, 0, 0));
+    host::Light* light = go.AddComponent<host::Light>();
+    light->type = i < 6 ? host::LightType::Point : host::LightType::Spot;
+    light->spotAngle = 70;
+    light->range = 1.2f;
+    light->intensity = 2.0f + 0.5f * i;
+    light->color = {1.0f, 0.4f + 0.1f * i, 0.3f, 1};
+    lamps.push_back(light);
   }
-  const desktop::RenderStats shared = Draw();
-  const desktop::Image copies = desktop::ReadFramebuffer(kW, kH);
-  std::vector<std::unique_ptr<host::Material>> own;
-  for (host::GameObject* cube : cubes) {
-    own.push_back(MakeMaterial("Standard", {0.8f, 0.8f, 0.8f, 1}));
-    cube->GetComponent<host::MeshRenderer>()->SetSharedMaterials(std::vector<host::Material*>{own.back().get()});
-  }
-  const desktop::RenderStats alone = Draw();
-  const desktop::Image separate = desktop::ReadFramebuffer(kW, kH);
-  EXPECT_EQ(shared.triangles, alone.triangles);
-  EXPECT_LE(shared.drawCalls + 36, alone.drawCalls) << "40 copies in a few draws";
-  int covered = 0, differ = 0;
-  for (size_t i = 0; i < copies.rgba.size(); i += 4) {
-    int d = 0;
-    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(copies.rgba[i + c] - separate.rgba[i + c]));
-    differ += d > 2;
-    covered += copies.rgba[i] + copies.rgba[i + 1] + copies.rgba[i + 2] > 60;
-  }
-  EXPECT_GT(covered, kW * kH / 10) << "the cubes are in view and lit";
-  EXPECT_EQ(differ, 0) << "the same picture: each copy placed, lit and wound as when drawn alone";
+  Draw();
+  const desktop::Image lit = desktop::ReadFramebuffer(kW, kH);
+  for (host::Light* lamp : lamps) lamp->SetEnabled(false);
+  Draw();
+  const desktop::Image unlit = desktop::ReadFramebuffer(kW, kH);
+  for (host::Light* lamp : lamps) lamp->SetEnabled(true);
+  int brighter = 0;
+  for (size_t i = 0; i < lit.rgba.size(); i += 4) brighter += lit.rgba[i] > unlit.rgba[i] + 20;
+  EXPECT_GT(brighter, 500) << "the lamps light their cubes";
+  // Unlit and point-lit together (a dark light for the unlit), mirrored, spot-lit: three draws
+  // for the 40.
+  ExpectCopiesDrawnAsWhenAlone(cubes, 37);
 }
 
 }  // namespace
