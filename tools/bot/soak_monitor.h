@@ -2,10 +2,10 @@
 // SoakMonitor: the process' health over a long run. Each sample holds the resident memory, the
 // open file handles and the sizes of the game's class-wide handler lists (the ad manager's
 // reward events, the player's spawn and death events), which must not grow while the game
-// loops. Each sample holds the lowest readings of its ten seconds (a scene load or an open
-// end screen lifts a count for a moment; a leak lifts the floor). Verdict: memory may not grow
-// by more than 5% from the first quarter of the samples to the last (medians); no list or handle count
-// may be higher in the last quarter than its lowest in the first.
+// loops. The soak reads them as each game starts; each sample holds the lowest readings of its
+// ten seconds (a leak lifts the floor). Verdict: memory may not grow by more than 5% from the
+// first quarter of the samples to the last (medians); no list or handle count may be higher in
+// the last quarter than its lowest in the first.
 #include <string>
 #include <vector>
 

@@ -93,7 +93,7 @@ int RunSoak(const BotRequest& request, bot::BotOptions options) {
       start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.soakSeconds));
   // The first ten seconds warm up (the first scenes load, caches fill); readings start then
   // and the first sample closes their first ten seconds.
-  auto nextReading = start + std::chrono::seconds(10);
+  const auto firstReading = start + std::chrono::seconds(10);
   auto nextSample = start + std::chrono::seconds(20);
   bot::SoakSample window;
   bool haveWindow = false;
@@ -102,25 +102,31 @@ int RunSoak(const BotRequest& request, bot::BotOptions options) {
   std::string failure, lastUnfinished;
 
   auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+  // Each sample keeps the lowest readings of its ten seconds: a leak lifts the floor.
+  auto read = [&](int finishedNow) {
+    bot::SoakSample reading = bot::SoakMonitor::Take(seconds(), passes, levels + finishedNow);
+    window = haveWindow ? bot::SoakMonitor::Lowest(window, reading) : reading;
+    haveWindow = true;
+  };
   while (Clock::now() < end) {
     // Each game starts from a fresh store, as a new player would.
     Session session(request.common, DataFolder::Temporary, /*echoLog=*/false);
     if (!session.ok() || !StartScene(session, "0")) return 2;
     bot::GameRun run(session.engine(), options);
+    // The process is read as each game starts, its first scene loaded: the same point of every
+    // game. Read while a game plays, memory is that of whichever of the fifteen levels is loaded
+    // (here 33-40 MB from one reading to the next, a leak's 5% lost in it), and a
+    // level-complete screen holds a reward handler while it shows.
+    if (Clock::now() >= firstReading) read(0);
     bool going = true;
     while (going && Clock::now() < end) {
-      // The process is read every second and each sample keeps the lowest readings of its ten
-      // seconds: a scene being loaded lifts memory for a moment and a level-complete screen
-      // holds a reward handler while it shows, but a leak lifts the floor.
-      if (Clock::now() >= nextReading) {
-        int finishedNow = 0;
-        for (const bot::LevelReport& l : run.report().levels) finishedNow += l.finished ? 1 : 0;
-        bot::SoakSample reading = bot::SoakMonitor::Take(seconds(), passes, levels + finishedNow);
-        window = haveWindow ? bot::SoakMonitor::Lowest(window, reading) : reading;
-        haveWindow = true;
-        nextReading += std::chrono::seconds(1);
-      }
-      if (Clock::now() >= nextSample && haveWindow) {
+      if (Clock::now() >= nextSample) {
+        // A window no game started in (a game longer than ten seconds) is read as it closes.
+        if (!haveWindow) {
+          int finishedNow = 0;
+          for (const bot::LevelReport& l : run.report().levels) finishedNow += l.finished ? 1 : 0;
+          read(finishedNow);
+        }
         samples.push_back(window);
         haveWindow = false;
         nextSample += std::chrono::seconds(10);
