@@ -33,6 +33,13 @@ glm::vec3 ToGlm(const host::Vector3& v) { return {v.x, v.y, v.z}; }
 // A light's direction, never quite zero.
 glm::vec3 DirectionOf(const host::LightItem& l) { return glm::normalize(ToGlm(l.direction) + glm::vec3(0, 0, 1e-6f)); }
 
+// A light that adds nothing (black, uncut), for a variant's unused lights and an instance no
+// light reaches.
+void PackNoLight(float* posRange, float* color, float* spot) {
+  std::fill(posRange, posRange + 4, 0.0f), std::fill(color, color + 4, 0.0f), std::fill(spot, spot + 4, 0.0f);
+  posRange[3] = color[3] = 1;
+}
+
 // A point or spot light as the lit shader takes it: position and one over the range squared;
 // colour times intensity and the cone's offset; axis and the cone's scale (a point light's
 // offset 1 and scale 0 leave it uncut).
@@ -444,7 +451,8 @@ void SceneRenderer::DrawCamera(const host::CameraItem& camera, const host::Rende
 
 int SceneRenderer::ChooseLights(const DrawItem& d, const host::LightItem* (&chosen)[8]) const {
   // The point and spot lights that reach this object, as many as the quality level lights per
-  // object.
+  // object; none for an unlit material.
+  if (ShaderKindOf(*d.material).mode == 1) return 0;
   float reach[8];
   int count = 0;
   for (const host::LightItem* l : points_) {
@@ -525,9 +533,13 @@ void SceneRenderer::BindMaterial(const DrawItem& d, const LitUniforms& u, const 
 void SceneRenderer::UploadLights(const LitUniforms& u, const host::LightItem* const* chosen, int count, int bucket) {
   // The variant sums kPointBuckets[bucket] lights: the unused ones are black.
   const int n = kPointBuckets[bucket];
-  float pr[32] = {}, pc[32] = {}, ps[32] = {};
-  for (int i = 0; i < n; ++i) pr[i * 4 + 3] = 1, pc[i * 4 + 3] = 1;
-  for (int i = 0; i < count; ++i) PackLight(*chosen[i], pr + i * 4, pc + i * 4, ps + i * 4);
+  float pr[32], pc[32], ps[32];
+  for (int i = 0; i < n; ++i) {
+    if (i < count)
+      PackLight(*chosen[i], pr + i * 4, pc + i * 4, ps + i * 4);
+    else
+      PackNoLight(pr + i * 4, pc + i * 4, ps + i * 4);
+  }
   glUniform4fv(u.pointPosRange, n, pr);
   glUniform4fv(u.pointColor, n, pc);
   glUniform4fv(u.pointSpot, n, ps);
@@ -562,12 +574,10 @@ void SceneRenderer::SubmitInstances(const DrawItem& d, const InstanceGroups::Gro
   for (int i = group.first; i >= 0; i = opaqueGroups_.Next(i)) {
     if (instanceLights) {
       float* light = instanceLights_ + n * 12;
-      if (opaqueLights_[i].count > 0) {
+      if (opaqueLights_[i].count > 0)
         PackLight(*opaqueLights_[i].lights[0], light, light + 4, light + 8);
-      } else {  // reached by none: a black light
-        std::fill(light, light + 12, 0.0f);
-        light[3] = light[7] = 1;
-      }
+      else
+        PackNoLight(light, light + 4, light + 8);
     }
     instanceModels_[n++] = opaque_[i].model;
     if (n < kMaxInstances && opaqueGroups_.Next(i) >= 0) continue;
@@ -597,7 +607,7 @@ void SceneRenderer::GroupOpaque() {
   for (int i = 0; i < n; ++i) {
     const DrawItem& d = opaque_[i];
     LightChoice& lights = opaqueLights_[i];
-    lights.count = ShaderKindOf(*d.material).mode != 1 ? ChooseLights(d, lights.lights) : 0;
+    lights.count = ChooseLights(d, lights.lights);
     if (Tiled(d, lights.count) || combat_.FlashOf(d.item->renderer) > 0) {
       opaqueGroups_.AddAlone(i);
       continue;
@@ -639,7 +649,7 @@ void SceneRenderer::DrawOpaque(host::TextureRegistry& textures) {
 
 void SceneRenderer::DrawOne(const DrawItem& d, host::TextureRegistry& textures) {
   const host::LightItem* chosen[8];
-  const int count = ShaderKindOf(*d.material).mode != 1 ? ChooseLights(d, chosen) : 0;
+  const int count = ChooseLights(d, chosen);
   DrawChosen(d, chosen, count, textures);
 }
 
